@@ -1,0 +1,49 @@
+#include "cli/args.h"
+
+namespace harvik::cli {
+
+Result<Args> Args::parse(const std::vector<std::string>& argv,
+                         const std::set<std::string>& flagNames) {
+    Args args;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        std::string name;
+        if (a.rfind("--", 0) == 0 && a.size() > 2)
+            name = a.substr(2);
+        else if (a == "-o")
+            name = "o";
+        if (name.empty()) {
+            args.positionals_.push_back(a);
+        } else if (flagNames.contains(name)) {
+            args.flags_.insert(name);
+        } else if (i + 1 < argv.size()) {
+            args.options_[name] = argv[++i];
+        } else {
+            return Error{"option " + a + " needs a value"};
+        }
+    }
+    return args;
+}
+
+std::optional<std::string> Args::option(const std::string& name) const {
+    const auto it = options_.find(name);
+    if (it == options_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string Args::option(const std::string& name, const std::string& fallback) const {
+    return option(name).value_or(fallback);
+}
+
+Status Args::expectOnly(const std::set<std::string>& known) const {
+    for (const auto& [name, value] : options_)
+        if (!known.contains(name))
+            return Error{"unknown option --" + name};
+    for (const auto& name : flags_)
+        if (!known.contains(name))
+            return Error{"unknown option --" + name};
+    return {};
+}
+
+} // namespace harvik::cli

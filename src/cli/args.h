@@ -1,0 +1,34 @@
+#pragma once
+// Command-line arguments of one harvik-cli command: positionals, "--name value" options, flags.
+
+#include "util/result.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace harvik::cli {
+
+class Args {
+public:
+    // flagNames are options that take no value (for example "json", "fast").
+    static Result<Args> parse(const std::vector<std::string>& argv,
+                              const std::set<std::string>& flagNames);
+
+    const std::vector<std::string>& positionals() const { return positionals_; }
+    bool flag(const std::string& name) const { return flags_.contains(name); }
+    std::optional<std::string> option(const std::string& name) const;
+    std::string option(const std::string& name, const std::string& fallback) const;
+
+    // Checks that no option outside `known` was given.
+    Status expectOnly(const std::set<std::string>& known) const;
+
+private:
+    std::vector<std::string> positionals_;
+    std::map<std::string, std::string> options_;
+    std::set<std::string> flags_;
+};
+
+} // namespace harvik::cli

@@ -1,0 +1,21 @@
+#pragma once
+// The harvik-cli commands. Each takes the arguments after its name and returns the exit status;
+// output goes to stdout, the failure message (the text the GUI would show) to stderr.
+
+#include <string>
+#include <vector>
+
+namespace harvik::cli {
+
+struct Command {
+    const char* name;
+    const char* synopsis;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// Prints `message` to stderr and returns the failure status.
+int fail(const std::string& message);
+
+const std::vector<Command>& commands();
+
+} // namespace harvik::cli

@@ -1,0 +1,26 @@
+#pragma once
+// Windows code page 1251 at the file boundary. Strings are UTF-8 inside the program.
+
+#include "util/byte_io.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace harvik {
+
+std::string cp1251ToUtf8(std::string_view cp1251);
+
+// Characters without a code page 1251 form become '?'.
+std::string utf8ToCp1251(std::string_view utf8);
+
+bool isValidUtf8(std::string_view text);
+
+// A short string str[N]: a length byte (at most N) and N bytes of code page 1251 text, unused
+// bytes zero. A stored length above N is clamped to N.
+std::string readShortString(ByteReader& in, std::size_t capacity);
+
+// Writes N + 1 bytes; text longer than N characters is cut to N.
+void writeShortString(ByteWriter& out, std::string_view utf8, std::size_t capacity);
+
+} // namespace harvik
