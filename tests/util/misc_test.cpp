@@ -1,0 +1,42 @@
+#include "util/file_lock.h"
+#include "util/linear_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace harvik {
+namespace {
+
+TEST(LinearConversion, TwoPointsGiveSlopeAndIntercept) {
+    // 0.5 V -> 0 and 4.5 V -> 400: k = 100, b = -50.
+    const auto c = LinearConversion::fromPoints(0.5, 0, 4.5, 400);
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->k, 100);
+    EXPECT_DOUBLE_EQ(c->b, -50);
+    EXPECT_DOUBLE_EQ(c->convertOffset(0.1), -40);
+    EXPECT_DOUBLE_EQ(c->convertGain(0.002), 0.2);
+    EXPECT_DOUBLE_EQ(c->apply(2.5), 200);
+}
+
+TEST(LinearConversion, CoincidentPointsHaveNoLine) {
+    EXPECT_FALSE(LinearConversion::fromPoints(1.0, 0, 1.0, 5));
+    EXPECT_FALSE(LinearConversion::fromPoints(0, 0, 1e-320, 1e308));
+}
+
+TEST(FileLock, SecondHolderIsRefusedUntilTheFirstReleases) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("harvik-lock-" + std::to_string(::getpid()));
+    {
+        auto first = FileLock::tryAcquire(path);
+        ASSERT_TRUE(first) << first.error();
+        EXPECT_FALSE(FileLock::tryAcquire(path));
+        FileLock moved = std::move(first.value());
+        EXPECT_FALSE(FileLock::tryAcquire(path));
+    }
+    EXPECT_TRUE(FileLock::tryAcquire(path));
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace harvik
