@@ -93,7 +93,9 @@ IniFile IniFile::parse(std::string_view bytes) {
         const auto end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == rest.npos ? std::string_view{} : rest.substr(end + 1);
-        if (line.ends_with('\r'))
+        // Every trailing CR goes, so that a line reads the same after it is written back with
+        // either line end.
+        while (line.ends_with('\r'))
             line.remove_suffix(1);
         ini.addLine(line, currentSection);
     }
@@ -295,6 +297,20 @@ void IniFile::removeKey(std::string_view section, std::string_view key) {
 void IniFile::removeSection(std::string_view section) {
     const std::string folded = foldName(section);
     std::erase_if(sections_, [&](const Section& s) { return s.foldedName == folded; });
+}
+
+bool IniFile::hasSameEntries(const IniFile& other) const {
+    if (sections() != other.sections())
+        return false;
+    for (const Section& s : sections_) {
+        const std::vector<std::string> names = keys(s.name);
+        if (names != other.keys(s.name))
+            return false;
+        for (const std::string& key : names)
+            if (value(s.name, key) != other.value(s.name, key))
+                return false;
+    }
+    return true;
 }
 
 } // namespace harvik

@@ -85,6 +85,10 @@ public:
     void removeKey(std::string_view section, std::string_view key);
     void removeSection(std::string_view section);
 
+    // The same sections, keys and values in the same order (names compared as spelled);
+    // comments, blank lines and the encoding do not count.
+    bool hasSameEntries(const IniFile& other) const;
+
 private:
     // A key line, or any other line kept verbatim (foldedKey empty).
     struct Line {
