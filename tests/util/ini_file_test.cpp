@@ -261,8 +261,8 @@ TEST(IniFile, TrickyInputsReadBackTheSame) {
         "[\xD0\xA8]\n[\xF0\xB8]\nx=1\n",
         "\xEF\xBB\xBF\xFF[A]\nx=1\n", // byte order mark followed by invalid UTF-8
         "[A]\nx=a\r\r\ny=\r\n",
-        "[A]\n[B\n[a=b]\n[=c\nk]=v]\n",
-        std::string_view("[A]\nx=a\0b\n", 11),
+        "[A]\n; comment\r\r\n", // LF file with CRs left on a kept line
+        "[A]\n[B\n[a=b]\n[=c\nk]=v]\n",  std::string_view("[A]\nx=a\0b\n", 11),
     };
     for (const std::string_view input : inputs) {
         const IniFile first = IniFile::parse(input);

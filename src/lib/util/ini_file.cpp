@@ -12,6 +12,8 @@ namespace harvik {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The section index of lines before the first section header.
+constexpr std::size_t kPreamble = static_cast<std::size_t>(-1);
 
 // A name as it is stored: without surrounding spaces, and UTF-8 (text that is not valid UTF-8
 // is taken as code page 1251, as a file would be).
@@ -87,7 +89,7 @@ IniFile IniFile::parse(std::string_view bytes) {
     const auto firstBreak = text.find('\n');
     ini.crlf_ = firstBreak != text.npos && firstBreak > 0 && text[firstBreak - 1] == '\r';
 
-    std::size_t currentSection = ini.sections_.size(); // none yet: lines go to the preamble
+    std::size_t currentSection = kPreamble;
     std::string_view rest = text;
     while (!rest.empty()) {
         const auto end = rest.find('\n');
@@ -115,12 +117,12 @@ void IniFile::addLine(std::string_view rawLine, std::size_t& currentSection) {
         return;
     }
     std::vector<Line>& lines =
-        currentSection < sections_.size() ? sections_[currentSection].lines : preamble_;
+        currentSection == kPreamble ? preamble_ : sections_[currentSection].lines;
     const auto eq = line.find('=');
     const std::string_view key = eq == line.npos || line.starts_with(';')
                                      ? std::string_view{}
                                      : trimIniSpace(line.substr(0, eq));
-    if (key.empty() || currentSection == sections_.size()) {
+    if (key.empty() || currentSection == kPreamble) {
         lines.push_back(Line{{}, {}, std::string(rawLine)});
         return;
     }
