@@ -1,0 +1,53 @@
+#pragma once
+// Pieces the three start-command builders share: channel selection, trigger channel, channel
+// order, multiplexer bytes and the per-position calibration.
+
+#include "device/start_commands.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace harvik::device::start_parts {
+
+// Number of enabled channels; with none enabled, channel 1 is enabled (and written back).
+int enableDefaultChannel(std::array<std::uint8_t, 8>& enabled);
+
+// Clamps the kind to a known one (an unknown kind records without trigger).
+TriggerKind triggerKindOf(std::uint8_t storedKind);
+
+// Kinds 1 and 2 trigger on a channel: the requested one if enabled, else the lowest enabled one.
+std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
+                                                 const std::array<std::uint8_t, 8>& enabled,
+                                                 std::uint8_t requested);
+
+// The trigger channel first, then the other enabled channels ascending; the rest 0. Fills the
+// calibration entries of every active position from the channel's range.
+ChannelLayout layoutChannels(const std::array<std::uint8_t, 8>& enabled,
+                             std::optional<std::uint8_t> triggerChannel,
+                             const std::array<std::uint8_t, 9>& ranges,
+                             const Calibration& calibration);
+
+// 0x80 | 0x40 with the pulse detector | MuxFirst[first] | MuxSecond[second].
+std::uint8_t muxByte(std::uint8_t first, std::uint8_t second, bool pulseDetector);
+
+std::uint32_t rangeWordOf(const std::array<std::uint8_t, 9>& ranges);
+
+inline void putBigEndian16(std::span<std::uint8_t> at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    at[1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+inline void putLittleEndian16(std::span<std::uint8_t> at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+inline void putLittleEndian32(std::span<std::uint8_t> at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Clamps v to lo..hi, a NaN to lo.
+double clampRate(double v, double lo, double hi);
+
+} // namespace harvik::device::start_parts
