@@ -1,5 +1,7 @@
 #include "recordings/sensor_conversion.h"
 
+#include <utility>
+
 namespace harvik {
 namespace {
 
