@@ -1,0 +1,28 @@
+#pragma once
+// What the main window asks of the subsystems it hosts. Each hook stays empty until the
+// subsystem that serves it is built in; the menu entries that need it stay disabled meanwhile.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace harvik::gui {
+
+struct ShellHooks {
+    // Opens a recording (with the questions about unsaved data); true on success.
+    std::function<bool(const QString& fileName)> openRecording;
+    // Runs the oscilloscope's Save; true when the data were saved.
+    std::function<bool()> saveRecording;
+    // The unsaved-data flag of the current recording.
+    std::function<bool()> hasUnsavedData;
+    // Device start (100 ms after the first show) and stop (at exit).
+    std::function<void(QWidget* parent)> deviceStart;
+    std::function<void()> deviceStop;
+    // Label/value pairs the About window shows for the device.
+    std::function<std::vector<std::pair<QString, QString>>()> deviceFields;
+};
+
+} // namespace harvik::gui
