@@ -110,7 +110,7 @@ TEST(Pack, FileCountBeyondTheBytesLeftIsRefusedBeforeAllocating) {
 // A stream of `size` zero bytes, compressed to a few kilobytes.
 Bytes zeroBomb(std::size_t size) {
     z_stream stream{};
-    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_SPEED), Z_OK);
     const Bytes zeros(1 << 20, 0);
     Bytes out;
     Bytes chunk(1 << 16);
@@ -139,7 +139,7 @@ TEST(Pack, InflatingPastTheLimitIsRefused) {
     EXPECT_FALSE(inflateLimited(small, 99'999));
 
     const Bytes bomb = zeroBomb(kMaxPackBytes + 1);
-    ASSERT_LT(bomb.size(), 100'000u);
+    ASSERT_LT(bomb.size(), kMaxPackBytes / 100) << "a small file that inflates past the limit";
     const auto result = decodePack(bomb);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), kReadErrorMessage);
