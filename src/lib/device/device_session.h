@@ -1,0 +1,82 @@
+#pragma once
+// Device start and stop, the working calibration and the identity the About window shows.
+// Used from the user-interface thread; acquisitions read the calibration only while they are
+// started from that thread.
+
+#include "device/calibration.h"
+#include "device/device_link.h"
+#include "util/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace harvik::device {
+
+// Shown (caption "Инициализация", error icon) when the start finds no device, the option
+// MessageNoInit is on and no data are shown.
+inline constexpr const char* kDeviceInitCaption = "Инициализация";
+inline constexpr const char* kDeviceInitFailedText =
+    "Не удалось выполнить инициализацию устройства.\r\n"
+    "Возможно, устройство не подключено или занято другим приложением.";
+
+inline constexpr int kCalibrationTimeoutMs = 25;
+inline constexpr int kStartWaitMs = 1;
+inline constexpr int kAuxStopPauseMs = 50;
+inline constexpr int kStopResetSleepMs = 10;
+
+struct DeviceStartReport {
+    Status open; // why no device answered, if none did
+    bool calibrationMissing = true;
+};
+
+struct DeviceIdentity {
+    bool attached = false;
+    bool calibrationMissing = true;
+    std::string product;
+    std::string identityKey;
+    std::uint32_t serialNumber = 0;
+    std::uint8_t hardwareRevision = kDefaultHardwareRevision;
+    bool obdScanner = false;
+    std::optional<std::string> calibrationDate; // only when read from the device
+};
+
+// The three device values of the About window, blank while the calibration is missing.
+struct AboutFields {
+    std::string hardwareRevision; // "2.0"
+    std::string serialNumber;     // decimal
+    std::string obdScanner;       // "есть" or "нет"
+};
+
+class DeviceSession {
+public:
+    explicit DeviceSession(Transport& transport, Sleeper sleep = {});
+
+    DeviceLink& link() { return link_; }
+
+    // Opens the device (waiting 1 ms), reads the calibration whether or not that worked, and on
+    // newer hardware stops the generator's auxiliary controller.
+    DeviceStartReport start();
+    // On newer hardware stops the generator, then resets (10 ms) and closes the device.
+    void stop();
+
+    // Reads the calibration and identity block (code 28); true when the defaults are in use.
+    bool readCalibration();
+    const Calibration& calibration() const { return calibration_; }
+    bool calibrationMissing() const { return calibrationMissing_; }
+    bool newerHardware() const;
+
+    DeviceIdentity identity() const;
+    // Reads the block again while it is missing, as the About window does.
+    AboutFields aboutFields();
+
+private:
+    DeviceLink link_;
+    Calibration calibration_;
+    bool calibrationMissing_ = true;
+};
+
+// The revision in tenths as "major.minor".
+std::string formatHardwareRevision(std::uint8_t revision);
+
+} // namespace harvik::device
