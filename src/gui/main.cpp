@@ -1,12 +1,13 @@
 // Harvik: the desktop application.
 #include "app/command_line.h"
+#include "recordings/signal_record.h"
 #include "scope/oscilloscope_window.h"
 #include "shell/hint_filter.h"
 #include "shell/main_window.h"
 #include "util/app_paths.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -27,10 +28,25 @@ int main(int argc, char** argv) {
 
     const auto paths = harvik::resolveAppPaths(QApplication::applicationDirPath().toStdString(),
                                                harvik::processEnvironment());
-    harvik::gui::MainWindow window(paths, std::move(commandLine.value()), {});
+
+    // The one current recording, with the swap file this instance owns for its live runs.
+    harvik::SignalRecord record;
+    auto slot = harvik::SwapFileSlot::claim(paths.dataDir);
+    if (slot)
+        record.setSwapSlot(std::move(slot.value()));
+
+    harvik::gui::ShellHooks hooks;
+    hooks.hasUnsavedData = [&record] {
+        return record.unsavedData();
+    };
+
+    harvik::gui::MainWindow window(paths, std::move(commandLine.value()), std::move(hooks));
     window.panels().setFactory(harvik::gui::Panel::Oscilloscope,
                                [] { return new harvik::gui::OscilloscopeWindow; });
     window.startUp();
     window.show();
+    if (!slot)
+        QMessageBox::critical(&window, QStringLiteral("Ошибка"),
+                              QString::fromStdString(slot.error()));
     return QApplication::exec();
 }

@@ -65,7 +65,8 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsShowsOnlyTheOscilloscopeAndWritesFi
     EXPECT_TRUE(w->panels().captionsHidden());
     EXPECT_FALSE(w->panels().dock(Panel::Oscilloscope)->features() &
                  QDockWidget::DockWidgetClosable);
-    EXPECT_TRUE(fs::is_directory(paths.dataPath("Options/WorkSpace")));
+    for (const char* folder : {"Options/WorkSpace", "Options/AxisPos", "Data", "Etalon", "Remark"})
+        EXPECT_TRUE(fs::is_directory(paths.dataPath(folder))) << folder;
     EXPECT_FALSE(fs::exists(paths.iniFile()));
 
     EXPECT_TRUE(w->close());

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "app/layout_file.h"
+#include "app/working_folders.h"
 #include "shell/hint_filter.h"
 #include "shell/screenshot.h"
 #include "util/atomic_file.h"
@@ -74,7 +75,7 @@ MainWindow::~MainWindow() {
 void MainWindow::startUp() {
     if (startedUp_)
         return;
-    if (auto status = ensureDirectories(paths_); !status)
+    if (auto status = app::createWorkingFolders(paths_); !status)
         reportOnStderr(status.error());
     if (auto loaded = IniFile::load(paths_.iniFile()))
         config_ = std::move(loaded.value());
