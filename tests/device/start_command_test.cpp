@@ -27,22 +27,22 @@ class StartCommandTest : public ::testing::Test {
 protected:
     // Every position's calibration entries come from tables A-D at (range of the channel there,
     // channel).
-    void expectLayout(const ChannelLayout& layout, const std::array<std::uint8_t, 9>& ranges,
-                      std::initializer_list<int> order) {
+    template <class Header>
+    void expectLayout(const Header& header, std::initializer_list<int> order) {
         std::size_t i = 0;
         for (int ch : order) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(layout.Order[i], ch);
-            const int at = ranges[ch] * 8 + ch;
-            EXPECT_EQ(layout.Offset1[i], calibration_.offset1[at]);
-            EXPECT_EQ(layout.Offset2[i], calibration_.offset2[at]);
-            EXPECT_EQ(layout.Gain1[i], calibration_.gain1[at]);
-            EXPECT_EQ(layout.Gain2[i], calibration_.gain2[at]);
+            EXPECT_EQ(header.Order[i], ch);
+            const int at = header.Range[ch] * 8 + ch;
+            EXPECT_EQ(header.Offset1[i], calibration_.offset1[at]);
+            EXPECT_EQ(header.Offset2[i], calibration_.offset2[at]);
+            EXPECT_EQ(header.Gain1[i], calibration_.gain1[at]);
+            EXPECT_EQ(header.Gain2[i], calibration_.gain2[at]);
             ++i;
         }
         for (; i < 8; ++i) {
-            EXPECT_EQ(layout.Order[i], 0);
-            EXPECT_EQ(layout.Gain1[i], 0.0);
+            EXPECT_EQ(header.Order[i], 0);
+            EXPECT_EQ(header.Gain1[i], 0.0);
         }
     }
 
@@ -52,7 +52,7 @@ protected:
 // ---- oscilloscope (code 11) ----
 
 TEST_F(StartCommandTest, OscOneChannelLevelTriggerRising) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0});
     s.Range = {3, 0, 0, 0, 0, 0, 0, 0, 0};
     s.Rate = 10000;
@@ -79,11 +79,11 @@ TEST_F(StartCommandTest, OscOneChannelLevelTriggerRising) {
     EXPECT_EQ(s.StartOffset, 202u);
     EXPECT_EQ(s.AddressMask, 0xFFFE);
     EXPECT_EQ(s.TriggerChannel, 0);
-    expectLayout(s.Layout, s.Range, {0});
+    expectLayout(s, {0});
 }
 
 TEST_F(StartCommandTest, OscNoChannelEnabledRecordsChannelOne) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Rate = 1000;
     s.Length = 100;
     const auto command = buildOscStartCommand(s, calibration_, 0xC000, false);
@@ -93,7 +93,7 @@ TEST_F(StartCommandTest, OscNoChannelEnabledRecordsChannelOne) {
 }
 
 TEST_F(StartCommandTest, OscTwoChannelsFreeRunning) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({1, 3});
     s.Range = {0, 1, 0, 6, 0, 0, 0, 0, 0};
     s.Rate = 100000;
@@ -113,11 +113,11 @@ TEST_F(StartCommandTest, OscTwoChannelsFreeRunning) {
     EXPECT_EQ(s.StartOffset, 0u);
     EXPECT_EQ(s.AddressMask, 0xFFFC);
     EXPECT_EQ(s.TriggerChannel, 3); // no trigger channel without a trigger: left alone
-    expectLayout(s.Layout, s.Range, {1, 3});
+    expectLayout(s, {1, 3});
 }
 
 TEST_F(StartCommandTest, OscTwoChannelsRepeatWhenTheLowCountByteIsOne) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0, 1});
     s.Rate = 50000;
     s.Length = 514;
@@ -136,11 +136,11 @@ TEST_F(StartCommandTest, OscTwoChannelsRepeatWhenTheLowCountByteIsOne) {
     EXPECT_EQ(s.PreTrigger, 255);
     EXPECT_EQ(s.StartOffset, 1020u);
     EXPECT_EQ(s.TotalBytes, 2056u);
-    expectLayout(s.Layout, s.Range, {1, 0});
+    expectLayout(s, {1, 0});
 }
 
 TEST_F(StartCommandTest, OscThreeChannelsDifferenceTriggerWithPulseDetector) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0, 1, 2});
     s.Rate = 9000;
     s.Length = 2000;
@@ -160,11 +160,11 @@ TEST_F(StartCommandTest, OscThreeChannelsDifferenceTriggerWithPulseDetector) {
     EXPECT_EQ(s.GroupSize, 4);
     EXPECT_EQ(s.StartOffset, 4004u);
     EXPECT_DOUBLE_EQ(s.Rate, 25000000.0 / 1388 / 2);
-    expectLayout(s.Layout, s.Range, {2, 0, 1});
+    expectLayout(s, {2, 0, 1});
 }
 
 TEST_F(StartCommandTest, OscFiveChannelsLogicTrigger) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0, 1, 2, 3, 4});
     s.Range = {7, 7, 7, 7, 7, 0, 0, 0, 2};
     s.Rate = 100000;
@@ -186,11 +186,11 @@ TEST_F(StartCommandTest, OscFiveChannelsLogicTrigger) {
     EXPECT_EQ(s.StartOffset, 228u);
     EXPECT_EQ(s.TotalBytes, 48000u);
     EXPECT_EQ(s.TriggerChannel, 7);
-    expectLayout(s.Layout, s.Range, {0, 1, 2, 3, 4});
+    expectLayout(s, {0, 1, 2, 3, 4});
 }
 
 TEST_F(StartCommandTest, OscEightChannelsFallingLevelOverWholeMemory) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0, 1, 2, 3, 4, 5, 6, 7});
     s.Range = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     s.Rate = 200000;
@@ -213,11 +213,11 @@ TEST_F(StartCommandTest, OscEightChannelsFallingLevelOverWholeMemory) {
     EXPECT_EQ(s.PreTrigger, 4095);
     EXPECT_EQ(s.TotalBytes, 524288u);
     EXPECT_EQ(s.StartOffset, 65524u);
-    expectLayout(s.Layout, s.Range, {5, 0, 1, 2, 3, 4, 6, 7});
+    expectLayout(s, {5, 0, 1, 2, 3, 4, 6, 7});
 }
 
 TEST_F(StartCommandTest, OscDoubleRateUsesBothPathsOnOneChannel) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({2});
     s.Rate = 1500000;
     s.Length = 40001;
@@ -245,7 +245,7 @@ TEST_F(StartCommandTest, OscDoubleRateUsesBothPathsOnOneChannel) {
 }
 
 TEST_F(StartCommandTest, OscDoubleRateCeilingIsTwoMegahertz) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Rate = 5000000;
     s.Length = 1000;
     (void)buildOscStartCommand(s, calibration_, 0xC000, false);
@@ -254,7 +254,7 @@ TEST_F(StartCommandTest, OscDoubleRateCeilingIsTwoMegahertz) {
 }
 
 TEST_F(StartCommandTest, OscFreeRunningOverWholeMemoryMarksTheUnit) {
-    OscStartSettings s;
+    OscAcqSettings s;
     s.Enabled = channels({0});
     s.Rate = 1000;
     s.Length = 100000;
@@ -282,7 +282,7 @@ TEST_F(StartCommandTest, OscMuxSequencesPerChannelCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        OscStartSettings s;
+        OscAcqSettings s;
         for (int ch = 0; ch < c.n; ++ch)
             s.Enabled[ch] = 1;
         s.Rate = 1000;
@@ -323,7 +323,7 @@ TEST_F(StartCommandTest, ProbeFreeRunningClampsPreTriggerCountAndRate) {
     EXPECT_THAT(bytesOf(command),
                 ElementsAreArray(Bytes{0x07, 0x00, 0x02, 0x10, 0x0A, 0x00, 0x01, 0x04, 0x00, 0x00,
                                        0x3C, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(s.PreTrigger, 0u);
+    EXPECT_EQ(s.PreTrigger, 0);
     EXPECT_EQ(s.Count, 4u);
     EXPECT_EQ(s.Rate, 500.0);
     EXPECT_EQ(s.TotalBytes, 8u);
@@ -333,7 +333,7 @@ TEST_F(StartCommandTest, ProbeFreeRunningClampsPreTriggerCountAndRate) {
 // ---- streaming (code 12) ----
 
 TEST_F(StartCommandTest, StreamOneChannel) {
-    StreamStartSettings s;
+    StreamAcqSettings s;
     s.Enabled = channels({0});
     s.Rate = 400;
     s.Interval = 100;
@@ -347,17 +347,17 @@ TEST_F(StartCommandTest, StreamOneChannel) {
                                        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(s.Rate, 1000.0);
     EXPECT_EQ(s.Interval, 500);
-    EXPECT_EQ(s.PreTrigger, 0u);
+    EXPECT_EQ(s.PreTrigger, 0);
     EXPECT_EQ(s.FrameBytes, 3u);
     EXPECT_EQ(s.FrameBytesPlus2, 5u);
     EXPECT_EQ(s.PairBytes, 5u);
     EXPECT_EQ(s.BlockBytes, 256u);
     EXPECT_EQ(s.LogicWord, 0x0001);
-    expectLayout(s.Layout, s.Range, {0});
+    expectLayout(s, {0});
 }
 
 TEST_F(StartCommandTest, StreamTwoChannelsLevelTrigger) {
-    StreamStartSettings s;
+    StreamAcqSettings s;
     s.Enabled = channels({2, 5});
     s.Range = {0, 0, 4, 0, 0, 2, 0, 0, 0};
     s.Rate = 100000;
@@ -373,16 +373,16 @@ TEST_F(StartCommandTest, StreamTwoChannelsLevelTrigger) {
                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00}));
     EXPECT_EQ(s.Rate, 100000.0);
     EXPECT_EQ(s.Interval, 10000);
-    EXPECT_EQ(s.PreTrigger, 1000u);
+    EXPECT_EQ(s.PreTrigger, 1000);
     EXPECT_EQ(s.FrameBytes, 6u);
     EXPECT_EQ(s.PairBytes, 5u);
     EXPECT_EQ(s.BlockBytes, 32768u);
     EXPECT_EQ(s.TriggerChannel, 5);
-    expectLayout(s.Layout, s.Range, {5, 2});
+    expectLayout(s, {5, 2});
 }
 
 TEST_F(StartCommandTest, StreamThreeChannelsInputLAnalogueLogicTrigger) {
-    StreamStartSettings s;
+    StreamAcqSettings s;
     s.Enabled = channels({0, 1, 2});
     s.Range = {0, 0, 0, 0, 0, 0, 0, 0, 5};
     s.Rate = 50000;
@@ -403,11 +403,11 @@ TEST_F(StartCommandTest, StreamThreeChannelsInputLAnalogueLogicTrigger) {
     EXPECT_EQ(s.FrameBytesPlus2, 11u);
     EXPECT_EQ(s.PairBytes, 8u);
     EXPECT_EQ(s.BlockBytes, 32768u);
-    expectLayout(s.Layout, s.Range, {0, 1, 2});
+    expectLayout(s, {0, 1, 2});
 }
 
 TEST_F(StartCommandTest, StreamFiveChannelsDifferenceTrigger) {
-    StreamStartSettings s;
+    StreamAcqSettings s;
     s.Enabled = channels({0, 1, 2, 3, 4});
     s.Rate = 1000000;
     s.Interval = 600;
@@ -428,7 +428,7 @@ TEST_F(StartCommandTest, StreamFiveChannelsDifferenceTrigger) {
 }
 
 TEST_F(StartCommandTest, StreamEightChannelsInputLAnalogue) {
-    StreamStartSettings s;
+    StreamAcqSettings s;
     s.Enabled = channels({0, 1, 2, 3, 4, 5, 6, 7});
     s.Rate = 10000;
     s.Interval = 5000;
@@ -446,7 +446,41 @@ TEST_F(StartCommandTest, StreamEightChannelsInputLAnalogue) {
     EXPECT_EQ(s.FrameBytes, 24u);
     EXPECT_EQ(s.PairBytes, 14u);
     EXPECT_EQ(s.BlockBytes, 16384u);
-    expectLayout(s.Layout, s.Range, {3, 0, 1, 2, 4, 5, 6, 7});
+    expectLayout(s, {3, 0, 1, 2, 4, 5, 6, 7});
+}
+
+// ---- the built headers are ones the recordings accept ----
+
+TEST_F(StartCommandTest, BuiltHeadersPassTheRecordChecks) {
+    for (int n : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(n);
+        OscAcqSettings osc;
+        StreamAcqSettings stream;
+        for (int ch = 8 - n; ch < 8; ++ch)
+            osc.Enabled[ch] = stream.Enabled[ch] = 1;
+        osc.Rate = stream.Rate = 20000;
+        osc.Length = 4000;
+        osc.TriggerKind = stream.TriggerKind = 1;
+        osc.TriggerChannel = stream.TriggerChannel = -1; // none chosen: the lowest enabled one
+        (void)buildOscStartCommand(osc, calibration_, 0xC000, false);
+        (void)buildStreamStartCommand(stream, calibration_, false);
+        EXPECT_TRUE(validate(osc).ok()) << validate(osc).error();
+        EXPECT_TRUE(validate(stream).ok()) << validate(stream).error();
+        EXPECT_EQ(osc.TriggerChannel, 8 - n);
+        EXPECT_EQ(stream.TriggerChannel, 8 - n);
+        EXPECT_EQ(osc.GroupSize, groupSizeFor(static_cast<std::uint8_t>(n)));
+        EXPECT_EQ(stream.FrameBytes, frameBytesFor(static_cast<std::uint8_t>(n)));
+        EXPECT_EQ(stream.PairBytes, pairBytesFor(static_cast<std::uint8_t>(n)));
+    }
+}
+
+TEST_F(StartCommandTest, StreamNegativePreTriggerMeansNone) {
+    StreamAcqSettings s;
+    s.Rate = 1000;
+    s.TriggerKind = 1;
+    s.PreTrigger = -5;
+    (void)buildStreamStartCommand(s, calibration_, false);
+    EXPECT_EQ(s.PreTrigger, 0);
 }
 
 // ---- every divisor: the reload is 65536 - d and the corrected rate is 25 MHz / d ----
@@ -470,7 +504,7 @@ TEST_F(StartCommandTest, OscEveryDivisorForEachTimerStep) {
         SCOPED_TRACE(c.channels);
         const std::uint32_t lastDivisor = 50000 / c.u; // at 500 Hz
         for (std::uint32_t d = c.firstDivisor; d <= lastDivisor; ++d) {
-            OscStartSettings s;
+            OscAcqSettings s;
             for (int ch = 0; ch < c.channels; ++ch)
                 s.Enabled[ch] = 1;
             s.Rate = 25000000.0 / d / c.u;
@@ -480,7 +514,7 @@ TEST_F(StartCommandTest, OscEveryDivisorForEachTimerStep) {
             ASSERT_EQ(reloadAt(command, 16), slowReloadFor(d)) << d;
             ASSERT_EQ(s.Rate, 25000000.0 / d / c.u) << d;
             // The corrected settings give the same command again.
-            OscStartSettings again = s;
+            OscAcqSettings again = s;
             ASSERT_EQ(bytesOf(buildOscStartCommand(again, calibration_, 0, false)), command) << d;
         }
     }
@@ -489,7 +523,7 @@ TEST_F(StartCommandTest, OscEveryDivisorForEachTimerStep) {
 TEST_F(StartCommandTest, OscDoubleRateEveryDivisor) {
     // Above 1 MHz each path runs at half the rate: divisors 25 (2 MHz) to 49.
     for (std::uint32_t d = 25; d < 50; ++d) {
-        OscStartSettings s;
+        OscAcqSettings s;
         s.Enabled = channels({0});
         s.Rate = 2 * (25000000.0 / d);
         s.Length = 1000;
@@ -519,7 +553,7 @@ TEST_F(StartCommandTest, StreamEveryDivisor) {
         const double floorRate = n == 1 ? 1000.0 : 500.0;
         const auto lastDivisor = static_cast<std::uint32_t>(25000000.0 / (n * floorRate / 2));
         for (std::uint32_t d = firstDivisor; d <= lastDivisor; ++d) {
-            StreamStartSettings s;
+            StreamAcqSettings s;
             for (int ch = 0; ch < n; ++ch)
                 s.Enabled[ch] = 1;
             s.Rate = 2 * (25000000.0 / d) / n;

@@ -44,7 +44,7 @@ void putCount24(std::span<std::uint8_t> at, std::uint32_t v, int midBits) {
 
 } // namespace
 
-OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& calibration,
+OscStartCommand buildOscStartCommand(OscAcqSettings& s, const Calibration& calibration,
                                      std::uint16_t cachedLogicWord, bool pulseDetector) {
     OscStartCommand b{};
     b[0] = static_cast<std::uint8_t>(FrameClass::Query);
@@ -59,19 +59,20 @@ OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& cal
     const int u = g > 2 ? g / 2 : 1;
     s.ActiveCount = static_cast<std::uint8_t>(n);
     s.GroupSize = static_cast<std::uint8_t>(g);
-    s.DoubleRate = n == 1 && s.Rate > 1000000.0;
-    const int m = n >= 3 ? 2 : (n == 2 || s.DoubleRate) ? 1 : 0;
-    const std::uint32_t unit = (n == 1 && !s.DoubleRate) ? 0x8000 : 0x4000;
+    const bool doubleRate = n == 1 && s.Rate > 1000000.0;
+    s.DoubleRate = doubleRate ? 1 : 0;
+    const int m = n >= 3 ? 2 : (n == 2 || doubleRate) ? 1 : 0;
+    const std::uint32_t unit = (n == 1 && !doubleRate) ? 0x8000 : 0x4000;
 
     b[5] = static_cast<std::uint8_t>(m);
     b[6] = static_cast<std::uint8_t>((kind != TriggerKind::None ? 1 : 0) | (s.Edge == 1 ? 2 : 0) |
                                      (kind == TriggerKind::Difference ? 4 : 0) |
                                      (kind == TriggerKind::Logic ? 8 : 0));
 
-    const double ceiling = g == 1   ? (s.DoubleRate ? 2000000.0 : 1000000.0)
+    const double ceiling = g == 1   ? (doubleRate ? 2000000.0 : 1000000.0)
                            : g == 2 ? 1000000.0
                                     : 1000000.0 / g;
-    s.Rate = clampRate(s.Rate, s.DoubleRate ? 1000.0 : 500.0, ceiling);
+    s.Rate = clampRate(s.Rate, doubleRate ? 1000.0 : 500.0, ceiling);
 
     s.PreTrigger =
         kind == TriggerKind::None ? 0 : std::clamp(s.PreTrigger, 4, kPreTriggerBytes / (2 * g));
@@ -86,7 +87,7 @@ OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& cal
     for (;;) {
         std::uint32_t v = static_cast<std::uint32_t>(u) * s.Length;
         p = (static_cast<std::uint32_t>(u) * static_cast<std::uint32_t>(s.PreTrigger)) % 65536;
-        if (s.DoubleRate) {
+        if (doubleRate) {
             v /= 2;
             p /= 2;
             s.Length = 2 * v;
@@ -128,7 +129,7 @@ OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& cal
     b[12] = preTriggerCount[0];
     b[13] = preTriggerCount[1];
 
-    const int extra = s.DoubleRate ? 2 * e : e;
+    const int extra = doubleRate ? 2 * e : e;
     const int startCorrection = m == 1 ? -4 : 0;
     const int trailer = (kind == TriggerKind::Logic && m != 2) ? 0 : m == 0 ? 2 : 4;
     s.StartOffset =
@@ -136,12 +137,12 @@ OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& cal
 
     // The timer reloads come from the integer divisor itself: going back through the rounded
     // rate in doubles can land one below it.
-    const double sampleRate = s.DoubleRate ? s.Rate / 2 : s.Rate;
+    const double sampleRate = doubleRate ? s.Rate / 2 : s.Rate;
     const std::uint32_t divisor = TimebaseDivisor(u * sampleRate);
     s.Rate = kTimebaseHz / divisor / u;
     putBigEndian16(std::span(b).subspan(14, 2), TimerReloadForDivisor(divisor));
     putBigEndian16(std::span(b).subspan(16, 2), SlowTimerReloadForDivisor(divisor));
-    if (s.DoubleRate)
+    if (doubleRate)
         s.Rate *= 2;
 
     putLittleEndian16(std::span(b).subspan(27, 2), cachedLogicWord);
@@ -155,12 +156,9 @@ OscStartCommand buildOscStartCommand(OscStartSettings& s, const Calibration& cal
         putLittleEndian16(std::span(b).subspan(27, 2), s.TriggerLevel);
     }
 
-    const auto trigger = chooseTriggerChannel(kind, s.Enabled, s.TriggerChannel);
-    if (trigger)
-        s.TriggerChannel = *trigger;
-    s.Layout = layoutChannels(s.Enabled, trigger, s.Range, calibration);
+    layoutChannels(s, n, settleTriggerChannel(s, kind), calibration);
 
-    const auto& order = s.Layout.Order;
+    const auto& order = s.Order;
     for (int i = 0; i < 4; ++i) {
         const MuxPair pair = kOscMuxPairs[n][i];
         if (pair.first >= 0)

@@ -42,26 +42,16 @@ std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
     return std::nullopt;
 }
 
-ChannelLayout layoutChannels(const std::array<std::uint8_t, 8>& enabled,
-                             std::optional<std::uint8_t> triggerChannel,
-                             const std::array<std::uint8_t, 9>& ranges,
-                             const Calibration& calibration) {
-    ChannelLayout layout;
+std::array<std::uint8_t, 8> channelOrder(const std::array<std::uint8_t, 8>& enabled,
+                                         std::optional<std::uint8_t> triggerChannel) {
+    std::array<std::uint8_t, 8> order{};
     std::size_t n = 0;
     if (triggerChannel)
-        layout.Order[n++] = *triggerChannel;
+        order[n++] = *triggerChannel;
     for (std::uint8_t ch = 0; ch < enabled.size(); ++ch)
         if (enabled[ch] != 0 && ch != triggerChannel)
-            layout.Order[n++] = ch;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ch = layout.Order[i];
-        const int r = rangeCode(ranges[ch]);
-        layout.Offset1[i] = calibration.offset(ConverterPath::First, r, ch);
-        layout.Offset2[i] = calibration.offset(ConverterPath::Second, r, ch);
-        layout.Gain1[i] = calibration.gain(ConverterPath::First, r, ch);
-        layout.Gain2[i] = calibration.gain(ConverterPath::Second, r, ch);
-    }
-    return layout;
+            order[n++] = ch;
+    return order;
 }
 
 std::uint8_t muxByte(std::uint8_t first, std::uint8_t second, bool pulseDetector) {

@@ -4,6 +4,7 @@
 
 #include "device/start_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,12 +23,39 @@ std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
                                                  const std::array<std::uint8_t, 8>& enabled,
                                                  std::uint8_t requested);
 
-// The trigger channel first, then the other enabled channels ascending; the rest 0. Fills the
-// calibration entries of every active position from the channel's range.
-ChannelLayout layoutChannels(const std::array<std::uint8_t, 8>& enabled,
-                             std::optional<std::uint8_t> triggerChannel,
-                             const std::array<std::uint8_t, 9>& ranges,
-                             const Calibration& calibration);
+// The trigger channel first, then the other enabled channels ascending; the rest 0.
+std::array<std::uint8_t, 8> channelOrder(const std::array<std::uint8_t, 8>& enabled,
+                                         std::optional<std::uint8_t> triggerChannel);
+
+// Writes Order and the calibration entries (tables A-D at the range of the channel) of every
+// active position into a sweep or stream header; positions past the active count are zero.
+template <class Header>
+void layoutChannels(Header& header, int activeCount, std::optional<std::uint8_t> triggerChannel,
+                    const Calibration& calibration) {
+    header.Order = channelOrder(header.Enabled, triggerChannel);
+    header.Offset1 = {};
+    header.Offset2 = {};
+    header.Gain1 = {};
+    header.Gain2 = {};
+    for (int i = 0; i < activeCount; ++i) {
+        const int ch = header.Order[i];
+        const int r = std::min<int>(header.Range[ch], kRangeCount - 1);
+        header.Offset1[i] = calibration.offset(ConverterPath::First, r, ch);
+        header.Offset2[i] = calibration.offset(ConverterPath::Second, r, ch);
+        header.Gain1[i] = calibration.gain(ConverterPath::First, r, ch);
+        header.Gain2[i] = calibration.gain(ConverterPath::Second, r, ch);
+    }
+}
+
+// Kinds 1 and 2 write the chosen trigger channel back; other kinds leave the field alone.
+template <class Header>
+std::optional<std::uint8_t> settleTriggerChannel(Header& header, TriggerKind kind) {
+    const auto trigger = chooseTriggerChannel(kind, header.Enabled,
+                                              static_cast<std::uint8_t>(header.TriggerChannel));
+    if (trigger)
+        header.TriggerChannel = static_cast<decltype(header.TriggerChannel)>(*trigger);
+    return trigger;
+}
 
 // 0x80 | 0x40 with the pulse detector | MuxFirst[first] | MuxSecond[second].
 std::uint8_t muxByte(std::uint8_t first, std::uint8_t second, bool pulseDetector);

@@ -13,7 +13,7 @@ namespace harvik::device {
 
 using namespace start_parts;
 
-StreamStartCommand buildStreamStartCommand(StreamStartSettings& s, const Calibration& calibration,
+StreamStartCommand buildStreamStartCommand(StreamAcqSettings& s, const Calibration& calibration,
                                            bool pulseDetector) {
     StreamStartCommand b{};
     b[0] = static_cast<std::uint8_t>(FrameClass::Stream);
@@ -27,7 +27,7 @@ StreamStartCommand buildStreamStartCommand(StreamStartSettings& s, const Calibra
     b[8] = static_cast<std::uint8_t>(n);
     b[9] = static_cast<std::uint8_t>(128 / n);
 
-    const bool inputLAnalogue = (s.LogicWord & kLogicInputAnalogue) != 0;
+    const bool inputLAnalogue = lAnalogue(s);
     b[3] = static_cast<std::uint8_t>((n > 2 ? 1 : 0) + (inputLAnalogue ? 2 : 0));
 
     s.Rate = clampRate(s.Rate, n == 1 ? 1000.0 : 500.0, 500000.0 / n);
@@ -43,7 +43,8 @@ StreamStartCommand buildStreamStartCommand(StreamStartSettings& s, const Calibra
     s.Rate = pairRate / (n / 2.0);
 
     s.Interval = std::clamp<std::uint16_t>(s.Interval, 500, 10000);
-    s.PreTrigger = kind == TriggerKind::None ? 0 : s.PreTrigger & ~std::uint32_t{1};
+    // Pre-trigger samples come in pairs; a negative count means none.
+    s.PreTrigger = kind == TriggerKind::None ? 0 : std::max(s.PreTrigger, 0) & ~1;
 
     s.FrameBytes = 3 * static_cast<std::uint32_t>(n);
     s.FrameBytesPlus2 = s.FrameBytes + 2;
@@ -53,12 +54,9 @@ StreamStartCommand buildStreamStartCommand(StreamStartSettings& s, const Calibra
     s.BlockBytes = static_cast<std::uint32_t>(
         std::clamp<std::uint64_t>(std::bit_ceil(blockEstimate), 256, 65536));
 
-    const auto trigger = chooseTriggerChannel(kind, s.Enabled, s.TriggerChannel);
-    if (trigger)
-        s.TriggerChannel = *trigger;
-    s.Layout = layoutChannels(s.Enabled, trigger, s.Range, calibration);
+    layoutChannels(s, n, settleTriggerChannel(s, kind), calibration);
 
-    const auto& order = s.Layout.Order;
+    const auto& order = s.Order;
     if (n == 1) {
         b[10] = muxByte(order[0], order[0], pulseDetector);
     } else {
