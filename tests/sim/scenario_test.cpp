@@ -158,9 +158,9 @@ TEST(CrankWheel, TwentiethToothAfterTheGapIsAtTopDeadCentre) {
     const double tdc = s.timing().timeOfAngle(0.0) + s.timing().cycleSeconds();
     EXPECT_LT(s.clean(SignalKind::CrankSensor, tdc - 2e-5), 0);
     EXPECT_GT(s.clean(SignalKind::CrankSensor, tdc + 2e-5), 0);
-    // 19 teeth (114°) earlier is the first tooth after the gap: before it, the gap's deep swing.
+    // 19 teeth (114°) earlier is the first tooth after the gap: before it, the gap's high swing.
     const double gapMiddle = s.timing().timeOfAngle(-114.0 - 9.0) + s.timing().cycleSeconds();
-    EXPECT_LT(s.clean(SignalKind::CrankSensor, gapMiddle), -1.5);
+    EXPECT_GT(s.clean(SignalKind::CrankSensor, gapMiddle), 1.5);
 }
 
 // Per-cylinder measures a fault may change.

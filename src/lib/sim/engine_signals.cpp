@@ -113,9 +113,10 @@ double EngineSignals::crankVolts(double angle) const {
         const double x = wheel / kToothPitch - tooth;
         return -0.625 * crankAmplitude_ * std::sin(2 * std::numbers::pi * x);
     }
-    // The two missing teeth: one long, deep swing with no tooth centre in it.
+    // The two missing teeth: one long, high swing that falls into the next tooth's first half,
+    // with no rising crossing (tooth centre) in it.
     const double y = (wheel - kPresentTeeth * kToothPitch) / (2 * kToothPitch);
-    return -crankAmplitude_ * std::sin(std::numbers::pi * y);
+    return crankAmplitude_ * std::sin(std::numbers::pi * y);
 }
 
 double EngineSignals::injectorVolts(const EngineTiming::Phase& phase) const {

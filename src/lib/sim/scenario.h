@@ -16,7 +16,7 @@ enum class SignalKind : std::uint8_t {
     None,              // input left open: 0 V plus noise
     SecondaryIgnition, // high-tension lead of every cylinder, 1 V per kV, sparks negative
     PrimaryIgnition,   // the coil's switched terminal, volts
-    CrankSensor,       // inductive sensor on a 60-2 wheel
+    CrankSensor,       // inductive sensor on a 60-2 wheel, the 20th tooth after the gap at TDC
     CamSensor,         // Hall sensor, one window per engine cycle
     Injector,          // the injector of one cylinder, volts at its switched terminal
     CylinderPressure,  // pressure sensor in one cylinder, 0.5 V + 0.1 V per bar
