@@ -12,6 +12,11 @@ int fail(const std::string& message) {
 const std::vector<Command>& commands() {
     // One line per command, in the order the help lists them.
     static const std::vector<Command> table = {
+        {"start-command",
+         "start-command --mode scope|probe|stream --channels LIST [--ranges LIST] --rate HZ "
+         "[--length N] [--pre-trigger N] [--trigger-kind none|level|difference|logic] "
+         "[--trigger CHANNEL] [--edge rising|falling] [--level CODE] [--logic-word HEX] [--json]",
+         runStartCommand},
     };
     return table;
 }

@@ -1,0 +1,306 @@
+// harvik-cli start-command: the start command bytes for a set of acquisition settings and the
+// settings as the device will really run them, without a device.
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "device/calibration.h"
+#include "device/start_commands.h"
+#include "device/state_cache.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harvik::cli {
+namespace {
+
+using namespace harvik::device;
+
+constexpr std::size_t kInputL = 8;
+
+struct Request {
+    std::string mode;
+    std::vector<std::size_t> channels; // 0-7, or 8 for input L
+    std::array<std::uint8_t, 9> ranges{};
+    double rate = 0;
+    std::optional<std::uint32_t> length;
+    std::uint32_t preTrigger = 0;
+    std::uint8_t triggerKind = 0;
+    std::optional<std::uint8_t> triggerChannel;
+    std::uint8_t edge = 1;
+    std::uint16_t level = 0;
+    std::optional<std::uint16_t> logicWord;
+};
+
+struct Outcome {
+    std::vector<std::uint8_t> bytes;
+    double rate = 0;
+    std::uint32_t length = 0;
+    std::int64_t preTrigger = 0;
+    std::optional<int> triggerChannel; // 0-7
+    std::vector<int> order;            // 0-7
+    std::uint32_t blockBytes = 0;
+    std::optional<std::uint16_t> logicWord;
+};
+
+Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
+                                    const std::string& what, int base = 10) {
+    std::string_view digits = text;
+    if (base == 16 && (digits.starts_with("0x") || digits.starts_with("0X")))
+        digits.remove_prefix(2);
+    else if (base == 10 && (digits.starts_with("0x") || digits.starts_with("0X"))) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t value = 0;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
+        return Error{"invalid " + what + ": " + text};
+    return value;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t end = comma == std::string::npos ? text.size() : comma;
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+// "1,2,5" or "L": channels as the user numbers them.
+Result<std::size_t> parseChannel(const std::string& text) {
+    if (text == "L" || text == "l")
+        return kInputL;
+    auto number = parseUnsigned(text, 8, "channel");
+    if (!number || *number == 0)
+        return Error{"invalid channel: " + text + " (1-8 or L)"};
+    return static_cast<std::size_t>(*number - 1);
+}
+
+template <class T, std::size_t N>
+std::optional<T> lookup(const std::array<std::pair<std::string_view, T>, N>& table,
+                        const std::string& name) {
+    for (const auto& [key, value] : table)
+        if (key == name)
+            return value;
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kTriggerKinds = {
+    {{"none", 0}, {"level", 1}, {"difference", 2}, {"logic", 3}}};
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 2> kEdges = {
+    {{"falling", 0}, {"rising", 1}}};
+
+Result<Request> parseRequest(const Args& args) {
+    Request r;
+    r.mode = args.option("mode", "");
+    if (r.mode != "scope" && r.mode != "probe" && r.mode != "stream")
+        return Error{"--mode must be scope, probe or stream"};
+
+    const auto channelText = args.option("channels");
+    if (!channelText && r.mode != "probe")
+        return Error{"--channels is required"};
+    for (const std::string& item : splitList(channelText.value_or("L"))) {
+        auto channel = parseChannel(item);
+        if (!channel)
+            return Error{channel.error()};
+        r.channels.push_back(*channel);
+    }
+    if (const auto rangeText = args.option("ranges")) {
+        const auto items = splitList(*rangeText);
+        if (items.size() != 1 && items.size() != r.channels.size())
+            return Error{"--ranges needs one code, or one per channel"};
+        for (std::size_t i = 0; i < r.channels.size(); ++i) {
+            auto code = parseUnsigned(items.size() == 1 ? items[0] : items[i], 7, "range code");
+            if (!code)
+                return Error{code.error()};
+            r.ranges[r.channels[i]] = static_cast<std::uint8_t>(*code);
+        }
+    }
+    const std::string rateText = args.option("rate", "");
+    char* end = nullptr;
+    r.rate = std::strtod(rateText.c_str(), &end);
+    if (rateText.empty() || *end != '\0' || !(r.rate > 0) || !std::isfinite(r.rate))
+        return Error{"--rate needs a rate in Hz"};
+
+    if (const auto text = args.option("length")) {
+        auto v = parseUnsigned(*text, 0xFFFFFFFF, "length");
+        if (!v)
+            return Error{v.error()};
+        r.length = static_cast<std::uint32_t>(*v);
+    }
+    if (const auto text = args.option("pre-trigger")) {
+        auto v = parseUnsigned(*text, 0x7FFFFFFF, "pre-trigger");
+        if (!v)
+            return Error{v.error()};
+        r.preTrigger = static_cast<std::uint32_t>(*v);
+    }
+    const auto kind = lookup(kTriggerKinds, args.option("trigger-kind", "none"));
+    if (!kind)
+        return Error{"--trigger-kind must be none, level, difference or logic"};
+    r.triggerKind = *kind;
+    if (const auto text = args.option("trigger")) {
+        auto channel = parseChannel(*text);
+        if (!channel || *channel == kInputL)
+            return Error{"invalid trigger channel: " + *text + " (1-8)"};
+        r.triggerChannel = static_cast<std::uint8_t>(*channel);
+    }
+    const auto edge = lookup(kEdges, args.option("edge", "rising"));
+    if (!edge)
+        return Error{"--edge must be rising or falling"};
+    r.edge = *edge;
+    if (const auto text = args.option("level")) {
+        auto v = parseUnsigned(*text, 0xFFFF, "level code");
+        if (!v)
+            return Error{v.error()};
+        r.level = static_cast<std::uint16_t>(*v);
+    }
+    if (const auto text = args.option("logic-word")) {
+        auto v = parseUnsigned(*text, 0xFFFF, "logic word", 16);
+        if (!v)
+            return Error{v.error()};
+        r.logicWord = static_cast<std::uint16_t>(*v);
+    }
+    return r;
+}
+
+Outcome outcome(std::span<const std::uint8_t> command, double rate, std::uint32_t length,
+                std::int64_t preTrigger, std::uint32_t blockBytes) {
+    Outcome out;
+    out.bytes.assign(command.begin(), command.end());
+    out.rate = rate;
+    out.length = length;
+    out.preTrigger = preTrigger;
+    out.blockBytes = blockBytes;
+    return out;
+}
+
+template <class Header> void setChannels(Header& header, const Request& r) {
+    for (std::size_t ch : r.channels)
+        if (ch < kInputL)
+            header.Enabled[ch] = 1;
+    header.Range = r.ranges;
+    header.Edge = r.edge;
+    header.TriggerKind = r.triggerKind;
+    header.TriggerChannel = r.triggerChannel ? static_cast<std::int8_t>(*r.triggerChannel) : -1;
+}
+
+template <class Header> void takeChannels(Outcome& out, const Header& header, const Request& r) {
+    for (std::size_t i = 0; i < header.ActiveCount; ++i)
+        out.order.push_back(header.Order[i]);
+    if (r.triggerKind == 1 || r.triggerKind == 2)
+        out.triggerChannel = header.TriggerChannel;
+}
+
+Outcome buildScope(const Request& r, const Calibration& calibration) {
+    OscAcqSettings s;
+    setChannels(s, r);
+    s.Rate = r.rate;
+    s.Length = r.length.value_or(1000);
+    s.PreTrigger = static_cast<std::int32_t>(r.preTrigger);
+    s.TriggerLevel = r.level;
+    const auto command = buildOscStartCommand(
+        s, calibration, r.logicWord.value_or(DeviceStateCache::kInitialLogicWord), false);
+    Outcome out = outcome(command, s.Rate, s.Length, s.PreTrigger, s.TotalBytes);
+    takeChannels(out, s, r);
+    return out;
+}
+
+Outcome buildProbe(const Request& r, const Calibration& calibration) {
+    ProbeAcqSettings s;
+    s.Range = r.ranges[kInputL];
+    s.Rate = r.rate;
+    s.Count = r.length.value_or(1000);
+    s.PreTrigger = r.preTrigger;
+    s.Edge = r.edge;
+    s.Trigger = r.triggerKind != 0 ? 1 : 0;
+    s.Level = r.level;
+    const auto command =
+        buildProbeStartCommand(s, calibration, DeviceStateCache::kInitialRangeWord);
+    return outcome(command, s.Rate, s.Count, s.PreTrigger, s.TotalBytes);
+}
+
+Outcome buildStream(const Request& r, const Calibration& calibration) {
+    StreamAcqSettings s;
+    setChannels(s, r);
+    s.Rate = r.rate;
+    s.Interval =
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(r.length.value_or(1000), 0xFFFF));
+    s.PreTrigger = static_cast<std::int32_t>(r.preTrigger);
+    s.Level1 = s.Level2 = r.level;
+    s.LogicWord = r.logicWord.value_or(0);
+    const auto command = buildStreamStartCommand(s, calibration, false);
+    Outcome out = outcome(command, s.Rate, s.Interval, s.PreTrigger, s.BlockBytes);
+    out.logicWord = s.LogicWord;
+    takeChannels(out, s, r);
+    return out;
+}
+
+std::string hex(std::span<const std::uint8_t> bytes, const char* separator) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        if (i > 0)
+            text += separator;
+        text += digits;
+    }
+    return text;
+}
+
+void printJson(const std::string& mode, const Outcome& out) {
+    std::string order;
+    for (std::size_t i = 0; i < out.order.size(); ++i)
+        order += (i > 0 ? "," : "") + std::to_string(out.order[i] + 1);
+    std::printf("{\"mode\":\"%s\",\"rate\":%.17g,\"length\":%u,\"pre_trigger\":%lld,", mode.c_str(),
+                out.rate, out.length, static_cast<long long>(out.preTrigger));
+    if (out.triggerChannel)
+        std::printf("\"trigger_channel\":%d,", *out.triggerChannel + 1);
+    else
+        std::printf("\"trigger_channel\":null,");
+    std::printf("\"order\":[%s],\"block_bytes\":%u,", order.c_str(), out.blockBytes);
+    if (out.logicWord)
+        std::printf("\"logic_word\":\"%04X\",", *out.logicWord);
+    std::printf("\"bytes\":\"%s\"}\n", hex(out.bytes, "").c_str());
+}
+
+} // namespace
+
+int runStartCommand(const std::vector<std::string>& argv) {
+    auto args = Args::parse(argv, {"json"});
+    if (!args)
+        return fail(args.error());
+    if (auto known =
+            args->expectOnly({"mode", "channels", "ranges", "rate", "length", "pre-trigger",
+                              "trigger-kind", "trigger", "edge", "level", "logic-word", "json"});
+        !known)
+        return fail(known.error());
+    if (!args->positionals().empty())
+        return fail("unexpected argument: " + args->positionals().front());
+    auto request = parseRequest(*args);
+    if (!request)
+        return fail(request.error());
+
+    // Without a device the built-in calibration serves, as it does in the application.
+    const Calibration calibration = defaultCalibration();
+    const Outcome out = request->mode == "scope"   ? buildScope(*request, calibration)
+                        : request->mode == "probe" ? buildProbe(*request, calibration)
+                                                   : buildStream(*request, calibration);
+    if (args->flag("json"))
+        printJson(request->mode, out);
+    else
+        std::printf("%s\n", hex(out.bytes, " ").c_str());
+    return 0;
+}
+
+} // namespace harvik::cli
