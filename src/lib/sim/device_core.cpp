@@ -107,11 +107,8 @@ bool DeviceCore::dispatch(const ReceivedCommand& cmd, double now) {
 bool DeviceCore::plainCommand(const ReceivedCommand& cmd) {
     const auto& a = cmd.args;
     switch (codeOf(cmd)) {
-    case Code::SetRanges:
-        if (a.size() != 4)
-            return false;
-        rangeWord_ = a[0] | (a[1] << 8) | (a[2] << 16) | (static_cast<std::uint32_t>(a[3]) << 24);
-        return true;
+    case Code::SetRanges: // captures and streams carry their own range words
+        return a.size() == 4;
     case Code::BridgeOn:
     case Code::BridgeOff:
         aux_.setBridge(codeOf(cmd) == Code::BridgeOn);

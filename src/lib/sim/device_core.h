@@ -47,7 +47,6 @@ public:
     const std::vector<LoggedCommand>& log() const { return log_; }
     const EngineSignals& signals() const { return signals_; }
     bool streaming() const { return stream_.has_value(); }
-    std::uint32_t rangeWord() const { return rangeWord_; }
     const AuxController& aux() const { return aux_; }
 
 private:
@@ -73,7 +72,6 @@ private:
     std::deque<Answer> answers_;
     std::optional<StreamSource> stream_;
     std::uint64_t streamDelivered_ = 0;
-    std::uint32_t rangeWord_ = 0;
     std::vector<LoggedCommand> log_;
 };
 
