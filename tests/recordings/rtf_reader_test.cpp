@@ -96,7 +96,7 @@ const ParseCase kCharacterCases[] = {
      R"({\rtf1 a\tab b\line c\emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet})",
      document({paragraph({run("a\tb\nc\u2014\u2013\u2018\u2019\u201C\u201D\u2022")})})},
     {"SourceLineBreaksAreNotText", "{\\rtf1 a\r\nb\nc\r d}", document({paragraph({run("abc d")})})},
-    {"ControlCharactersAreDropped", R"({\rtf1 a\'00\'01\'0d\'09b\u7?c})",
+    {"ControlCharactersAreDropped", R"({\rtf1 a\'00\'01\'0d\'09b\u7?c\u-257?})",
      document({paragraph({run("a\tbc")})})},
     {"BadHexEscape", R"({\rtf1 a\'zzb\'4})", document({paragraph({run("azzb")})})},
     {"UnknownWordsKeepTheirText", R"({\rtf1 {\foo\bar12 text}\expndtw-2 more})",

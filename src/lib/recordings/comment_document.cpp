@@ -13,7 +13,8 @@ int clampHalfPoints(int halfPoints) {
 }
 
 bool isCommentCharacter(char32_t c) {
-    return c >= 0x20 || c == '\t' || c == '\n';
+    constexpr char32_t kByteOrderMark = 0xFEFF;
+    return (c >= 0x20 && c != kByteOrderMark) || c == '\t' || c == '\n';
 }
 
 void CommentBuilder::appendText(std::string_view utf8, const CharFormat& format) {
@@ -57,15 +58,8 @@ std::string toPlainText(const CommentDocument& document) {
 }
 
 CommentDocument fromPlainText(std::string_view bytes, const CharFormat& format) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::string utf8;
-    if (isValidUtf8(bytes)) {
-        if (bytes.starts_with(kByteOrderMark))
-            bytes.remove_prefix(kByteOrderMark.size());
-        utf8 = bytes;
-    } else {
-        utf8 = cp1251ToUtf8(bytes);
-    }
+    // A byte order mark is not a comment character, so it goes with the other dropped ones.
+    const std::string utf8 = isValidUtf8(bytes) ? std::string(bytes) : cp1251ToUtf8(bytes);
 
     CommentBuilder builder;
     std::string line;

@@ -60,8 +60,8 @@ struct CommentDocument {
     bool operator==(const CommentDocument&) const = default;
 };
 
-// Characters a comment keeps: everything but the control characters other than tab and line
-// break, which editors neither show nor keep.
+// Characters a comment keeps: everything but byte order marks and the control characters
+// other than tab and line break, which editors neither show nor keep.
 bool isCommentCharacter(char32_t c);
 
 // Builds a document in its normal form: no empty runs, and no two neighbouring runs of a
