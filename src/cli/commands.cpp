@@ -17,6 +17,7 @@ const std::vector<Command>& commands() {
          "[--length N] [--pre-trigger N] [--trigger-kind none|level|difference|logic] "
          "[--trigger CHANNEL] [--edge rising|falling] [--level CODE] [--logic-word HEX] [--json]",
          runStartCommand},
+        {"device", "device [--device usb|sim] [--scenario NAME] [--json]", runDevice},
     };
     return table;
 }

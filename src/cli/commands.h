@@ -19,5 +19,6 @@ int fail(const std::string& message);
 const std::vector<Command>& commands();
 
 int runStartCommand(const std::vector<std::string>& args);
+int runDevice(const std::vector<std::string>& args);
 
 } // namespace harvik::cli

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "recordings/signal_record.h"
 #include "scope/oscilloscope_window.h"
+#include "shell/device_controller.h"
 #include "shell/hint_filter.h"
 #include "shell/main_window.h"
 #include "util/app_paths.h"

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/screenshot_name.h"
+#include "app/transport_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,40 @@ TEST(CommandLine, DeviceChoice) {
     ASSERT_TRUE(sim);
     EXPECT_EQ(sim->device, DeviceChoice::Simulator);
     EXPECT_TRUE(sim->recordings.empty());
+    const auto scenario = parseCommandLine({"--scenario", "misfire4", "a.hk"});
+    ASSERT_TRUE(scenario);
+    EXPECT_EQ(scenario->scenario, "misfire4");
+    EXPECT_EQ(scenario->recordings, std::vector<std::string>{"a.hk"});
+    EXPECT_FALSE(parseCommandLine({"--scenario"}));
     EXPECT_FALSE(parseCommandLine({"--device"}));
     EXPECT_FALSE(parseCommandLine({"--device", "serial"}));
+}
+
+TEST(DeviceChoice, CommandLineWinsOverTheSetting) {
+    struct Case {
+        std::optional<DeviceChoice> commandLine;
+        std::string setting;
+        DeviceChoice expected;
+    };
+    for (const auto& c : {Case{std::nullopt, "", DeviceChoice::Usb},
+                          Case{std::nullopt, "sim", DeviceChoice::Simulator},
+                          Case{std::nullopt, "bogus", DeviceChoice::Usb},
+                          Case{DeviceChoice::Usb, "sim", DeviceChoice::Usb},
+                          Case{DeviceChoice::Simulator, "usb", DeviceChoice::Simulator}})
+        EXPECT_EQ(effectiveDeviceChoice(c.commandLine, c.setting), c.expected) << c.setting;
+}
+
+TEST(DeviceChoice, SimulatorStandsInWhenNoTesterAnswers) {
+    // This machine has no engine tester on USB, so asking for the simulator gets it.
+    auto chosen = chooseTransport(DeviceChoice::Simulator, "idle4");
+    ASSERT_TRUE(chosen) << chosen.error();
+    EXPECT_TRUE(chosen->simulated);
+    EXPECT_TRUE(chosen->transport->open(1));
+    EXPECT_FALSE(chooseTransport(DeviceChoice::Simulator, "no-such-engine"));
+
+    auto usb = chooseTransport(DeviceChoice::Usb, "idle4");
+    ASSERT_TRUE(usb);
+    EXPECT_FALSE(usb->simulated);
 }
 
 TEST(ScreenshotName, TitleThenTwoDigitDateAndTime) {

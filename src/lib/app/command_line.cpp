@@ -31,6 +31,10 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
                 result.device = DeviceChoice::Simulator;
             else
                 return Error{"unknown device '" + value + "': use usb or sim"};
+        } else if (arg == "--scenario") {
+            if (i + 1 >= args.size())
+                return Error{"--scenario needs a name, for example idle4"};
+            result.scenario = args[++i];
         } else {
             result.recordings.push_back(arg);
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: recording names to open, the service switch "-DEBUG" (any letter
-// case) and the device choice "--device usb|sim".
+// case), the device choice "--device usb|sim" and the simulated engine "--scenario NAME".
 
 #include "util/result.h"
 
@@ -15,6 +15,7 @@ enum class DeviceChoice { Usb, Simulator };
 struct CommandLine {
     bool debug = false;
     std::optional<DeviceChoice> device; // empty: the [Main] Device setting decides
+    std::string scenario = "idle4";     // the engine the simulated device plays
     std::vector<std::string> recordings;
 };
 

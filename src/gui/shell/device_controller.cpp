@@ -1,0 +1,45 @@
+#include "shell/device_controller.h"
+
+#include "app/transport_choice.h"
+
+#include <QMessageBox>
+
+namespace harvik::gui {
+
+void DeviceController::start(const StartOptions& options, QWidget* parent) {
+    auto chosen = app::chooseTransport(options.choice, options.scenario);
+    if (!chosen) {
+        QMessageBox::critical(parent, QString::fromUtf8(device::kDeviceInitCaption),
+                              QString::fromStdString(chosen.error()));
+        return;
+    }
+    transport_ = std::move(chosen->transport);
+    simulated_ = chosen->simulated;
+    session_ = std::make_unique<device::DeviceSession>(*transport_);
+    const device::DeviceStartReport report = session_->start();
+    if (!report.open && options.messageNoInit && !options.dataShown) {
+        QMessageBox::critical(parent, QString::fromUtf8(device::kDeviceInitCaption),
+                              QString::fromUtf8(device::kDeviceInitFailedText));
+    }
+}
+
+void DeviceController::stop() {
+    if (session_)
+        session_->stop();
+}
+
+std::vector<std::pair<QString, QString>> DeviceController::aboutFields() {
+    if (!session_)
+        return {};
+    const device::AboutFields fields = session_->aboutFields();
+    std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("Аппаратная версия:"), QString::fromStdString(fields.hardwareRevision)},
+        {QStringLiteral("Серийный номер:"), QString::fromStdString(fields.serialNumber)},
+        {QStringLiteral("OBD сканер:"), QString::fromStdString(fields.obdScanner)},
+    };
+    if (simulated_)
+        rows.push_back({QStringLiteral("Устройство:"), QStringLiteral("имитатор")});
+    return rows;
+}
+
+} // namespace harvik::gui
