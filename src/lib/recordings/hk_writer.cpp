@@ -148,10 +148,10 @@ public:
             return h;
         return raw(payload.data());
     }
-    template <class Record> Status record(ChunkId id, const Record& r) {
+    template <class Record> Status record(ChunkId id, const Record& r, std::uint16_t version = 0) {
         ByteWriter payload;
         r.serialize(payload);
-        return chunk(id, 0, payload);
+        return chunk(id, version, payload);
     }
     template <class Record> Status optional(ChunkId id, const std::optional<Record>& r) {
         return r ? record(id, *r) : Status{};
@@ -236,7 +236,7 @@ Result<std::uint64_t> writeDataChunks(ChunkFile& file, AtomicFileWriter& out,
         break;
     }
     case RecordingKind::Recorder:
-        s = file.record(ChunkId::StreamHeader, plan.streamHeader);
+        s = file.record(ChunkId::StreamHeader, plan.streamHeader, kStreamHeaderVersion);
         if (s)
             s = file.header(ChunkId::StreamBytes, 0, plan.copyLength);
         break;
