@@ -35,7 +35,8 @@ public:
     // One vendor control OUT transfer with its data stage.
     virtual bool controlWrite(const SetupPacket& setup, std::span<const std::uint8_t> data,
                               int timeoutMs, std::size_t& sent) = 0;
-    // One bulk read from endpoint 0x81.
+    // One bulk read from endpoint 0x81. A timeout of 0 waits until the device answers or
+    // bulkHalt() cancels the read.
     virtual bool bulkRead(std::span<std::uint8_t> buffer, int timeoutMs,
                           std::size_t& received) = 0;
     // Cancels a bulk read in flight (it then returns false); safe from any thread.

@@ -1,6 +1,7 @@
 #include "device/usb_transport.h"
 
 #include "device/frames.h"
+#include "device/usb_device_watch.h"
 
 #include <libusb.h>
 
@@ -17,13 +18,8 @@
 namespace harvik::device {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = UsbClock;
 
-constexpr int kInterface = 0;
-constexpr int kProductStringIndex = 2;
-constexpr int kStringBufferBytes = 200;
-constexpr auto kEventTick = std::chrono::milliseconds(100);
-constexpr auto kScanInterval = std::chrono::milliseconds(500);
 // A halt that found no read in flight still stops the next read that starts this soon after it.
 constexpr auto kHaltLinger = std::chrono::milliseconds(100);
 
@@ -31,10 +27,6 @@ thread_local TransportStatus tlsStatus;
 
 void setStatus(int code, std::string text) {
     tlsStatus = {code, std::move(text)};
-}
-
-TransportStatus libusbStatus(int rc) {
-    return {rc, std::string(libusb_error_name(rc)) + ": " + libusb_strerror(rc)};
 }
 
 bool fail(TransportStatus status) {
@@ -85,235 +77,7 @@ void LIBUSB_CALL onBulkDone(libusb_transfer* transfer) {
     completion->done.notify_all();
 }
 
-struct HotplugEvent {
-    libusb_device* device; // referenced
-    bool arrived;
-};
-
 } // namespace
-
-struct UsbTransport::Impl {
-    std::mutex lifecycle; // serialises open() and close()
-    std::mutex attaching; // serialises attach attempts
-
-    // Guards the handle and everything that decides whether it may be used.
-    mutable std::mutex state;
-    std::condition_variable stateChanged;
-    libusb_context* context = nullptr;
-    libusb_device_handle* handle = nullptr;
-    libusb_device* device = nullptr;
-    std::atomic<bool> attachedFlag{false};
-    bool closing = false;
-    unsigned closeCount = 0; // ends the wait of an open() that a close() overtakes
-    bool detachPending = false;
-    int users = 0;
-    libusb_transfer* bulkInFlight = nullptr;
-    std::optional<Clock::time_point> haltedAt;
-    TransportStatus attachStatus;
-    std::function<void()> onAttach;
-    std::function<void()> onDetach;
-
-    std::mutex eventsMutex;
-    std::vector<HotplugEvent> events;
-
-    bool hotplug = false;
-    libusb_hotplug_callback_handle hotplugHandle = 0;
-    std::jthread eventThread;
-
-    // Takes the handle for one operation; null when no device may be used.
-    libusb_device_handle* acquire() {
-        std::lock_guard lock(state);
-        if (!attachedFlag || closing || handle == nullptr)
-            return nullptr;
-        ++users;
-        return handle;
-    }
-    void releaseHandle() {
-        std::lock_guard lock(state);
-        --users;
-        stateChanged.notify_all();
-    }
-
-    void queueEvent(libusb_device* dev, bool arrived) {
-        std::lock_guard lock(eventsMutex);
-        events.push_back({libusb_ref_device(dev), arrived});
-    }
-
-    void noteTransferError(int rc) {
-        if (rc != LIBUSB_ERROR_NO_DEVICE)
-            return;
-        std::lock_guard lock(state);
-        if (device != nullptr)
-            queueEvent(device, false);
-    }
-
-    void recordAttachFailure(int rc) {
-        std::lock_guard lock(state);
-        attachStatus = libusbStatus(rc);
-    }
-
-    void tryAttach(libusb_device* dev);
-    void scanForDevice();
-    void beginDetach(libusb_device* dev);
-    bool finishDetach();
-    void closeHandleLocked();
-    void serviceEvents();
-    void runEvents(std::stop_token stop);
-    // Runs inside libusb's event handling: only queues the event for the event thread.
-    static int LIBUSB_CALL onHotplug(libusb_context*, libusb_device* device,
-                                     libusb_hotplug_event event, void* user);
-};
-
-void UsbTransport::Impl::tryAttach(libusb_device* dev) {
-    std::lock_guard attachLock(attaching);
-    {
-        std::lock_guard lock(state);
-        if (handle != nullptr || closing)
-            return;
-    }
-    libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(dev, &descriptor) != 0 ||
-        descriptor.idVendor != kHarvikVendorId || descriptor.idProduct != kHarvikProductId)
-        return;
-
-    libusb_device_handle* opened = nullptr;
-    if (int rc = libusb_open(dev, &opened); rc != 0) {
-        recordAttachFailure(rc);
-        return;
-    }
-    unsigned char product[kStringBufferBytes] = {};
-    const int length =
-        libusb_get_string_descriptor_ascii(opened, kProductStringIndex, product, sizeof product);
-    if (length < 0) {
-        recordAttachFailure(length);
-        libusb_close(opened);
-        return;
-    }
-    const std::string_view expected = kHarvikProductString;
-    if (std::string_view(reinterpret_cast<const char*>(product), length) != expected) {
-        libusb_close(opened);
-        return;
-    }
-    libusb_set_auto_detach_kernel_driver(opened, 1);
-    if (int rc = libusb_claim_interface(opened, kInterface); rc != 0) {
-        recordAttachFailure(rc);
-        libusb_close(opened);
-        return;
-    }
-    std::function<void()> handler;
-    {
-        std::lock_guard lock(state);
-        if (handle != nullptr || closing) {
-            libusb_release_interface(opened, kInterface);
-            libusb_close(opened);
-            return;
-        }
-        handle = opened;
-        device = libusb_ref_device(dev);
-        haltedAt.reset();
-        attachStatus = {};
-        attachedFlag = true;
-        handler = onAttach;
-    }
-    if (handler)
-        handler();
-    stateChanged.notify_all();
-}
-
-void UsbTransport::Impl::scanForDevice() {
-    libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context, &list);
-    if (count < 0) {
-        recordAttachFailure(static_cast<int>(count));
-        return;
-    }
-    for (ssize_t i = 0; i < count && !attachedFlag; ++i)
-        tryAttach(list[i]);
-    libusb_free_device_list(list, 1);
-}
-
-void UsbTransport::Impl::beginDetach(libusb_device* dev) {
-    std::lock_guard lock(state);
-    if (dev != device || device == nullptr)
-        return;
-    attachedFlag = false;
-    detachPending = true;
-    if (bulkInFlight != nullptr)
-        libusb_cancel_transfer(bulkInFlight);
-}
-
-void UsbTransport::Impl::closeHandleLocked() {
-    if (handle != nullptr) {
-        libusb_release_interface(handle, kInterface);
-        libusb_close(handle);
-        handle = nullptr;
-    }
-    if (device != nullptr) {
-        libusb_unref_device(device);
-        device = nullptr;
-    }
-    attachedFlag = false;
-}
-
-// Closes a departed device's handle once no transfer uses it. True when nothing is pending.
-bool UsbTransport::Impl::finishDetach() {
-    std::function<void()> handler;
-    {
-        std::lock_guard lock(state);
-        if (!detachPending)
-            return true;
-        if (users > 0)
-            return false;
-        closeHandleLocked();
-        detachPending = false;
-        handler = onDetach;
-    }
-    if (handler)
-        handler();
-    return true;
-}
-
-void UsbTransport::Impl::serviceEvents() {
-    std::vector<HotplugEvent> pending;
-    {
-        std::lock_guard lock(eventsMutex);
-        pending.swap(events);
-    }
-    for (const HotplugEvent& event : pending)
-        if (!event.arrived)
-            beginDetach(event.device);
-    const bool settled = finishDetach();
-    for (const HotplugEvent& event : pending) {
-        if (event.arrived) {
-            if (settled)
-                tryAttach(event.device);
-            else
-                queueEvent(event.device, true); // retried once the old handle is closed
-        }
-        libusb_unref_device(event.device);
-    }
-}
-
-void UsbTransport::Impl::runEvents(std::stop_token stop) {
-    auto nextScan = Clock::now() + kScanInterval;
-    while (!stop.stop_requested()) {
-        timeval tick{
-            0, static_cast<long>(
-                   std::chrono::duration_cast<std::chrono::microseconds>(kEventTick).count())};
-        libusb_handle_events_timeout_completed(context, &tick, nullptr);
-        serviceEvents();
-        if (!hotplug && !attachedFlag && Clock::now() >= nextScan) {
-            scanForDevice();
-            nextScan = Clock::now() + kScanInterval;
-        }
-    }
-}
-
-int LIBUSB_CALL UsbTransport::Impl::onHotplug(libusb_context*, libusb_device* device,
-                                              libusb_hotplug_event event, void* user) {
-    static_cast<Impl*>(user)->queueEvent(device, event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED);
-    return 0;
-}
 
 UsbTransport::UsbTransport() : impl_(std::make_unique<Impl>()) {}
 
