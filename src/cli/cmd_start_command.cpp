@@ -2,6 +2,7 @@
 // settings as the device will really run them, without a device.
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "device/calibration.h"
 #include "device/start_commands.h"
 #include "device/state_cache.h"
@@ -259,19 +260,30 @@ std::string hex(std::span<const std::uint8_t> bytes, const char* separator) {
 }
 
 void printJson(const std::string& mode, const Outcome& out) {
-    std::string order;
-    for (std::size_t i = 0; i < out.order.size(); ++i)
-        order += (i > 0 ? "," : "") + std::to_string(out.order[i] + 1);
-    std::printf("{\"mode\":\"%s\",\"rate\":%.17g,\"length\":%u,\"pre_trigger\":%lld,", mode.c_str(),
-                out.rate, out.length, static_cast<long long>(out.preTrigger));
+    JsonWriter json;
+    json.beginObject();
+    json.key("mode").value(mode);
+    json.key("rate").value(out.rate);
+    json.key("length").value(out.length);
+    json.key("pre_trigger").value(out.preTrigger);
+    json.key("trigger_channel");
     if (out.triggerChannel)
-        std::printf("\"trigger_channel\":%d,", *out.triggerChannel + 1);
+        json.value(*out.triggerChannel + 1);
     else
-        std::printf("\"trigger_channel\":null,");
-    std::printf("\"order\":[%s],\"block_bytes\":%u,", order.c_str(), out.blockBytes);
+        json.null();
+    json.key("order").beginArray();
+    for (int channel : out.order)
+        json.value(channel + 1);
+    json.endArray();
+    json.key("block_bytes").value(out.blockBytes);
     if (out.logicWord)
-        std::printf("\"logic_word\":\"%04X\",", *out.logicWord);
-    std::printf("\"bytes\":\"%s\"}\n", hex(out.bytes, "").c_str());
+        json.key("logic_word")
+            .value(hex(std::array{static_cast<std::uint8_t>(*out.logicWord >> 8),
+                                  static_cast<std::uint8_t>(*out.logicWord)},
+                       ""));
+    json.key("bytes").value(hex(out.bytes, ""));
+    json.endObject();
+    std::printf("%s\n", json.text().c_str());
 }
 
 } // namespace

@@ -14,7 +14,6 @@ namespace harvik::device {
 inline constexpr std::size_t kCalibrationBlockBytes = 2578;
 inline constexpr int kRangeCount = 8;
 inline constexpr int kAnalogueChannelCount = 8;
-inline constexpr int kInputLIndex = 8;
 inline constexpr std::uint8_t kDefaultHardwareRevision = 20;
 // From this revision on the device has the newer range set and an auxiliary controller to stop.
 inline constexpr std::uint8_t kNewHardwareRevision = 30;

@@ -21,8 +21,6 @@ struct MemoryChunk {
     bool operator==(const MemoryChunk&) const = default;
 };
 
-inline constexpr std::uint32_t kOscilloscopeMemoryBytes = 0x80000;
-
 // The chunks that read `length` bytes starting at the 24-bit address `start`.
 std::vector<MemoryChunk> planMemoryRead(std::uint32_t start, std::uint32_t length,
                                         MemoryReadMode mode);
