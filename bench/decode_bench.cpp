@@ -1,0 +1,129 @@
+// Stream decoding against memcpy of the same output bytes. Every decode benchmark also times
+// memcpy of its output size in the same run and reports the ratio as `vs_memcpy` (decoded bytes
+// per second over copied bytes per second); the bar is 0.25. The memcpy benchmarks show the
+// baseline on its own.
+//
+// Arguments: channels, samples per channel. Ranges start at an odd sample, so the decoder also
+// handles a range that begins inside a frame.
+
+#include "decoding/decode_samples.h"
+#include "decoding/stream_source.h"
+#include "recordings/stream_acq_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace harvik;
+
+constexpr std::uint8_t kOrder[] = {5, 1, 3, 0, 7, 2, 6, 4};
+
+StreamAcqSettings header(unsigned n, bool lAnalogueStream) {
+    StreamAcqSettings h;
+    h.ActiveCount = static_cast<std::uint8_t>(n);
+    for (unsigned m = 0; m < n; ++m) {
+        h.Order[m] = kOrder[m];
+        h.Enabled[kOrder[m]] = 1;
+        h.Gain1[m] = 20.0 / 65536;
+        h.Gain2[m] = 20.0 / 65536;
+        h.Offset1[m] = -10;
+        h.Offset2[m] = -10;
+    }
+    h.Rate = 10000;
+    h.FrameBytes = frameBytesFor(h.ActiveCount);
+    h.FrameBytesPlus2 = h.FrameBytes + 2;
+    h.PairBytes = pairBytesFor(h.ActiveCount);
+    if (lAnalogueStream)
+        h.LogicWord = (10 << 8) | (3 << 2) | kLogicWordAnalogue;
+    return h;
+}
+
+std::vector<std::uint8_t> randomStream(std::size_t bytes) {
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> s(bytes);
+    for (auto& b : s)
+        b = static_cast<std::uint8_t>(random());
+    return s;
+}
+
+// Copied bytes per second for a buffer of `bytes`, measured over about 50 ms.
+double memcpyRate(std::size_t bytes) {
+    std::vector<char> from(bytes, 1), to(bytes);
+    using Clock = std::chrono::steady_clock;
+    std::size_t copies = 0;
+    const auto start = Clock::now();
+    auto now = start;
+    while (now - start < std::chrono::milliseconds(50)) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        ++copies;
+        now = Clock::now();
+    }
+    return static_cast<double>(copies * bytes) / std::chrono::duration<double>(now - start).count();
+}
+
+void decode(benchmark::State& state, bool lAnalogueStream) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    const auto samples = static_cast<std::int64_t>(state.range(1));
+    const StreamAcqSettings h = header(n, lAnalogueStream);
+    const auto stream = randomStream(static_cast<std::size_t>(1.5 * n * (samples + 8)) + 8);
+    MemoryStreamSource source(stream, stream.size());
+    std::vector<double> values(static_cast<std::size_t>(samples) * n);
+    std::vector<std::uint8_t> lStates(static_cast<std::size_t>(samples));
+    SampleRequest r;
+    r.Settings = &h;
+    r.Source = &source;
+    r.From = 1;
+    r.To = samples + 1;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        if (!DecodeSamples(r, SampleOutput{values, lStates}).ok())
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::size_t outputBytes = values.size() * sizeof(double);
+    const double decoded = static_cast<double>(state.iterations() * outputBytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(decoded));
+    state.counters["vs_memcpy"] = decoded / seconds / memcpyRate(outputBytes);
+}
+
+void BM_Decode(benchmark::State& state) {
+    decode(state, false);
+}
+void BM_DecodeLAnalogue(benchmark::State& state) {
+    decode(state, true);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0) * state.range(1)) * sizeof(double);
+    std::vector<char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+void channelCounts(benchmark::internal::Benchmark* b) {
+    for (std::int64_t samples : {1 << 14, 1 << 20})
+        for (std::int64_t n : {1, 2, 3, 4, 8})
+            b->Args({n, samples});
+}
+
+BENCHMARK(BM_Decode)->Apply(channelCounts);
+BENCHMARK(BM_Memcpy)->Apply(channelCounts);
+BENCHMARK(BM_DecodeLAnalogue)->Apply(channelCounts);
+
+} // namespace
+
+BENCHMARK_MAIN();
