@@ -57,6 +57,16 @@ TEST_F(DeviceLinkTest, TransportFailureCarriesItsStatusText) {
     EXPECT_TRUE(transport_.readTimeouts.empty());
 }
 
+TEST_F(DeviceLinkTest, FramesThatCannotBeEncodedAreRefusedBeforeSending) {
+    const Bytes huge(5 + 0x10000, 0);
+    EXPECT_FALSE(link_.command(huge).ok());
+    EXPECT_FALSE(link_.send(18, Bytes(254, 0)).ok()); // the length byte would wrap
+    Bytes answer(0x10001);
+    EXPECT_FALSE(link_.query(21, {}, answer, 100).ok());
+    EXPECT_FALSE(link_.query(21, {}, std::span<std::uint8_t>{}, 100).ok());
+    EXPECT_TRUE(transport_.writes.empty());
+}
+
 TEST_F(DeviceLinkTest, WriteMemoryInAcknowledgedChunksWithWrappingAddress) {
     Bytes data(130);
     for (std::size_t i = 0; i < data.size(); ++i)

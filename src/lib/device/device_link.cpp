@@ -67,6 +67,8 @@ Error DeviceLink::transportError() const {
 
 Status DeviceLink::command(std::span<const std::uint8_t> frame, int timeoutMs) {
     const auto data = dataStageOf(frame);
+    if (frame.empty() || data.size() > 0xFFFF)
+        return Error{"command too long"};
     std::size_t sent = 0;
     if (!transport_.controlWrite(setupPacketFor(frame), data, timeoutMs, sent))
         return transportError();
@@ -106,7 +108,7 @@ Status DeviceLink::send(std::uint8_t code, std::span<const std::uint8_t> args, i
 
 Status DeviceLink::query(std::uint8_t code, std::span<const std::uint8_t> args,
                          std::span<std::uint8_t> answer, int readTimeoutMs, int writeTimeoutMs) {
-    if (args.size() > kMaxSubFrameArguments || answer.size() > kMemoryReadChunk)
+    if (args.size() > kMaxSubFrameArguments || answer.empty() || answer.size() > kMemoryReadChunk)
         return Error{"command too long"};
     if (auto sent = command(queryFrame(code, args, static_cast<std::uint32_t>(answer.size())),
                             writeTimeoutMs);
@@ -117,7 +119,8 @@ Status DeviceLink::query(std::uint8_t code, std::span<const std::uint8_t> args,
 
 Status DeviceLink::queryBytes(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> answer,
                               int readTimeoutMs, int writeTimeoutMs) {
-    if (bytes.size() > kMaxSubFrameArguments + 1 || answer.size() > kMemoryReadChunk)
+    if (bytes.size() > kMaxSubFrameArguments + 1 || answer.empty() ||
+        answer.size() > kMemoryReadChunk)
         return Error{"command too long"};
     if (auto sent = command(queryBytesFrame(bytes, static_cast<std::uint32_t>(answer.size())),
                             writeTimeoutMs);
