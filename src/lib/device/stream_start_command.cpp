@@ -56,13 +56,11 @@ StreamStartCommand buildStreamStartCommand(StreamAcqSettings& s, const Calibrati
 
     layoutChannels(s, n, settleTriggerChannel(s, kind), calibration);
 
+    // One mux byte per channel, the channels taken in pairs round the order (one channel pairs
+    // with itself).
     const auto& order = s.Order;
-    if (n == 1) {
-        b[10] = muxByte(order[0], order[0], pulseDetector);
-    } else {
-        for (int k = 0; k < n; ++k)
-            b[10 + k] = muxByte(order[(2 * k) % n], order[(2 * k + 1) % n], pulseDetector);
-    }
+    for (int k = 0; k < n; ++k)
+        b[10 + k] = muxByte(order[(2 * k) % n], order[(2 * k + 1) % n], pulseDetector);
 
     if (inputLAnalogue) {
         // The high byte tells the device how many sample pairs go by per input L sample.
