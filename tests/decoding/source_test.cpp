@@ -49,7 +49,7 @@ TEST(MemorySource, RangeAcrossTheEndOfTheRingReadsOnFromItsStart) {
     for (std::size_t x = stream.size() - kWrap; x < stream.size(); ++x)
         ring[x % kWrap] = stream[x];
     MemoryStreamSource source(ring, stream.size(), kWrap);
-    // Samples 5000-6000 lie in bytes 22500-27000, across offset 27000 = 3 x 9000... and 5900 on
+    // Samples 5000-6600 lie in stream bytes 22500-29700; the ring wraps at offset 27000.
     DecodedSamples out;
     ASSERT_TRUE(decodeFrom(source, h, 5000, 6600, out).ok());
     EXPECT_EQ(out.Values, decodeRange(stream, h, 5000, 6600).out.Values);
