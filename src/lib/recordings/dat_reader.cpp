@@ -27,8 +27,7 @@ struct Field {
 };
 constexpr Field kOscFields{1, 13, 15};
 constexpr Field kRecorderFields{1, 15, 17};
-constexpr std::size_t kOscStartA = 33;
-constexpr std::size_t kOscStartB = 41;
+constexpr std::size_t kOscStarts = 33; // the start times of A and B, one f64 each
 
 struct TagChannel {
     std::uint8_t tag;
@@ -243,7 +242,7 @@ Result<LoadedRecording> readDat(ByteSource& source, const std::filesystem::path&
         if (n > kMaxSweepBytes)
             return noData;
         h.Length = static_cast<std::uint32_t>(n);
-        ByteReader starts(std::span<const std::uint8_t>(content->body).subspan(kOscStartA));
+        ByteReader starts(std::span<const std::uint8_t>(content->body).subspan(kOscStarts));
         const double start[2] = {starts.f64le(), starts.f64le()};
         double earliest = std::numeric_limits<double>::infinity();
         for (std::uint8_t c : channels)
