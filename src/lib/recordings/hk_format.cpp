@@ -65,12 +65,6 @@ std::string rewriteFailedMessage(const std::filesystem::path& file, int systemEr
            "Пожалуйста, закройте приложение и перегрузите операционную систему.";
 }
 
-std::string copyBufferMessage(int systemErrorCode) {
-    return "Не удалось создать объект ядра (код ошибки " + hex8(systemErrorCode) +
-           ").\r\nВозможно, операционной системе не хватает ресурсов.\r\n"
-           "Пожалуйста, закройте другие приложения или перегрузите операционную систему.";
-}
-
 std::string swapFileWriteMessage(const std::filesystem::path& swapFile) {
     return "Не возможно произвести запись данных в текущий временный файл:\r\n" +
            swapFile.string() +

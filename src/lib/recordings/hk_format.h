@@ -90,7 +90,6 @@ std::string unsupportedFormatMessage(const std::filesystem::path& file);
 std::string createFailedMessage(const std::filesystem::path& file);
 std::string writeFailedMessage(const std::filesystem::path& file);
 std::string rewriteFailedMessage(const std::filesystem::path& file, int systemErrorCode);
-std::string copyBufferMessage(int systemErrorCode);
 std::string swapFileWriteMessage(const std::filesystem::path& swapFile);
 std::string sectionIntoOpenFileMessage(const std::filesystem::path& file);
 inline constexpr std::string_view kSectionTooSmallMessage =
