@@ -48,6 +48,8 @@ public:
     bool debugMode() const { return commandLine_.debug; }
     void setQuestionAsker(QuestionAsker asker) { ask_ = std::move(asker); }
     QAction* action(const QString& objectName) const;
+    // Shows the comment window for Edit > Comments; the entry stays disabled until it is set.
+    void setCommentWindowShower(std::function<void()> show);
 
     // Screenshot of the active panel's window into Screen/.
     void takeScreenshot();
@@ -91,6 +93,7 @@ private:
     Panels* panels_ = nullptr;
     HintFilter* hints_ = nullptr;
     QuestionAsker ask_;
+    std::function<void()> showComments_;
     QTimer deviceTimer_;
     QMenu* fileMenu_ = nullptr;
     std::vector<QAction*> recentActions_;

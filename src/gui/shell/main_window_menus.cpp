@@ -23,6 +23,11 @@ QAction* MainWindow::action(const QString& objectName) const {
     return menuBar()->findChild<QAction*>(objectName);
 }
 
+void MainWindow::setCommentWindowShower(std::function<void()> show) {
+    showComments_ = std::move(show);
+    refreshActionStates();
+}
+
 void MainWindow::buildMenus() {
     buildFileMenu(menuBar()->addMenu(QStringLiteral("&Файл")));
     buildEditMenu(menuBar()->addMenu(QStringLiteral("&Правка")));
@@ -111,8 +116,14 @@ void MainWindow::buildEditMenu(QMenu* menu) {
         addRule(addAction(menu, name, text, QKeySequence(Qt::CTRL | Qt::SHIFT | key)), never,
                 false);
     menu->addSeparator();
-    addRule(addAction(menu, "miComments", "&Комментарии", QKeySequence(Qt::CTRL | Qt::Key_R)),
-            never, false);
+    QAction* comments =
+        addAction(menu, "miComments", "&Комментарии", QKeySequence(Qt::CTRL | Qt::Key_R));
+    addRule(
+        comments, [this] { return static_cast<bool>(showComments_); }, false);
+    connect(comments, &QAction::triggered, this, [this] {
+        if (showComments_)
+            showComments_();
+    });
     addRule(addAction(menu, "miSelectionBounds", "Границы выделенного &участка…",
                       QKeySequence(Qt::CTRL | Qt::Key_B)),
             never, false);

@@ -1,0 +1,45 @@
+#include "recordings/comment_module.h"
+
+namespace harvik::gui {
+
+CommentModule::CommentModule(app::NotificationBus& bus, IniFile& config,
+                             std::filesystem::path remarkFolder)
+    : bus_(bus), config_(config), remarkFolder_(std::move(remarkFolder)) {
+    bus_.subscribe(app::Module::Comment, [this](app::Notification code) { onNotification(code); });
+}
+
+CommentModule::~CommentModule() {
+    bus_.unsubscribe(app::Module::Comment);
+}
+
+CommentWindow& CommentModule::ensureWindow() {
+    if (!window_)
+        window_ = std::make_unique<CommentWindow>(config_, remarkFolder_);
+    return *window_;
+}
+
+void CommentModule::show() {
+    CommentWindow& window = ensureWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void CommentModule::onNotification(app::Notification code) {
+    if (!window_)
+        return;
+    switch (code) {
+    case app::Notification::LoadSettings:
+        window_->loadSettings();
+        break;
+    case app::Notification::WriteSettings:
+        window_->saveSettings();
+        break;
+    default:
+        // Tool tips follow ShowHint through the application's hint filter (notification 5),
+        // and every text of the window is set when it is built (notification 10).
+        break;
+    }
+}
+
+} // namespace harvik::gui

@@ -1,0 +1,39 @@
+#pragma once
+// The comment module: creates the comment window on first use and passes it the window
+// notifications. Until the window exists there is nothing to load or write: its settings are
+// read at its first show.
+
+#include "app/notifications.h"
+#include "recordings/comment_window.h"
+#include "util/ini_file.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace harvik::gui {
+
+class CommentModule {
+public:
+    // bus and config (Harvik.ini in memory) must outlive the module.
+    CommentModule(app::NotificationBus& bus, IniFile& config, std::filesystem::path remarkFolder);
+    ~CommentModule();
+    CommentModule(const CommentModule&) = delete;
+    CommentModule& operator=(const CommentModule&) = delete;
+
+    // The window, or null before its first use.
+    CommentWindow* window() const { return window_.get(); }
+    // The window, created when needed (a recording with a comment, the menu command).
+    CommentWindow& ensureWindow();
+    // The menu command: shows the window and brings it to the front.
+    void show();
+
+private:
+    void onNotification(app::Notification code);
+
+    app::NotificationBus& bus_;
+    IniFile& config_;
+    std::filesystem::path remarkFolder_;
+    std::unique_ptr<CommentWindow> window_;
+};
+
+} // namespace harvik::gui
