@@ -63,9 +63,10 @@ CommentFont fontOf(const CommentRecord& record) {
             record.bold,     record.italic,          record.underline};
 }
 
-// Window opacity of 255 steps for a transparency in percent.
+// Window opacity of 255 steps for a transparency in percent: round((100 - t) * 2.55). Worked
+// out as (100 - t) * 255 / 100, whose halves are exact, so ties go to even as they should.
 double opacityFor(int transparencyPercent) {
-    return roundEven((100 - transparencyPercent) * 2.55) / 255.0;
+    return roundEven((100 - transparencyPercent) * 255 / 100.0) / 255.0;
 }
 
 } // namespace
