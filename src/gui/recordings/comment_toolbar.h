@@ -1,8 +1,11 @@
 #pragma once
-// The comment window's tool bar: its buttons with their hints and shortcuts, and the font and
-// transparency controls. The window connects them to what they do.
+// The comment window's tool bar, in two rows so that it fits the window's width: the file and
+// editing buttons, then the text attributes, the font controls, the pinned button and the
+// transparency. Each button has its hint and shortcuts; the window connects them to what they do.
 
 #include <QColor>
+
+#include <array>
 
 class QAction;
 class QComboBox;
@@ -14,7 +17,7 @@ class QWidget;
 namespace harvik::gui {
 
 struct CommentToolBar {
-    QToolBar* bar = nullptr;
+    std::array<QToolBar*, 2> rows{};
     QAction* newText = nullptr;
     QAction* open = nullptr;
     QAction* save = nullptr;

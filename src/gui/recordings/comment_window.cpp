@@ -86,7 +86,8 @@ CommentWindow::CommentWindow(IniFile& config, std::filesystem::path remarkFolder
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tools_.bar);
+    for (QToolBar* row : tools_.rows)
+        layout->addWidget(row);
     layout->addWidget(editor_);
 
     // A picture has no place in a stored comment (recordings and files keep text only), so
