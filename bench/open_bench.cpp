@@ -3,7 +3,7 @@
 //
 // Each iteration opens the file of the benchmark's size and the 1 MiB reference, one after the
 // other; the reported time is that of the first, and `vs_1MiB` is its mean time over the
-// reference's (the bar is about 1).
+// reference's (the bar is about 1). `bytes_read` is what one open of the file reads.
 
 #include "recorder_files.h"
 #include "recordings/hk_recording.h"
@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -39,6 +41,36 @@ std::string makeRecording(const std::filesystem::path& file, std::uint64_t bytes
     if (loaded->streamHeader.RecordedSamples != samples)
         return "the recording opened with another sample count";
     return {};
+}
+
+// Counts the bytes read through it.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+
+    Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        auto n = inner_->readAt(offset, out);
+        if (n)
+            *read_ += *n;
+        return n;
+    }
+    std::uint64_t size() override { return inner_->size(); }
+    // Survives the source, which the opened recording owns.
+    std::shared_ptr<std::uint64_t> counter() const { return read_; }
+
+private:
+    std::unique_ptr<ByteSource> inner_;
+    std::shared_ptr<std::uint64_t> read_ = std::make_shared<std::uint64_t>(0);
+};
+
+// Bytes one open of the file reads; 0 when it fails.
+std::uint64_t bytesReadToOpen(const std::filesystem::path& file) {
+    auto opened = FileByteSource::open(file);
+    if (!opened)
+        return 0;
+    auto source = std::make_unique<CountingSource>(std::move(*opened));
+    const auto counter = source->counter();
+    return readRecording(std::move(source), file) ? *counter : 0;
 }
 
 double secondsToOpen(const std::filesystem::path& file, benchmark::State& state) {
@@ -76,6 +108,7 @@ void BM_OpenRecorder(benchmark::State& state) {
     }
     state.counters["file_MiB"] =
         static_cast<double>(std::filesystem::file_size(file)) / static_cast<double>(kMiB);
+    state.counters["bytes_read"] = static_cast<double>(bytesReadToOpen(file));
     state.counters["vs_1MiB"] = referenced > 0 ? measured / referenced : 0;
 }
 
