@@ -1,5 +1,8 @@
 // Harvik: the desktop application.
 #include "app/command_line.h"
+#include "app/transport_choice.h"
+#include "recordings/comment_module.h"
+#include "recordings/recording_commands.h"
 #include "recordings/signal_record.h"
 #include "scope/oscilloscope_window.h"
 #include "shell/device_controller.h"
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "harvik: %s\n", commandLine.error().c_str());
         return 2;
     }
-
+    const harvik::app::CommandLine options = commandLine.value();
     const auto paths = harvik::resolveAppPaths(QApplication::applicationDirPath().toStdString(),
                                                harvik::processEnvironment());
 
@@ -36,14 +39,43 @@ int main(int argc, char** argv) {
     if (slot)
         record.setSwapSlot(std::move(slot.value()));
 
+    harvik::gui::DeviceController device;
+    harvik::gui::MainWindow* mainWindow = nullptr;
+    harvik::gui::RecordingCommands* files = nullptr;
     harvik::gui::ShellHooks hooks;
-    hooks.hasUnsavedData = [&record] {
-        return record.unsavedData();
+    hooks.openRecording = [&files](const QString& name) {
+        return files->openFile(name, true);
+    };
+    hooks.saveRecording = [&files] {
+        return files->save();
+    };
+    hooks.askBeforeDataLost = [&files] {
+        return files->askBeforeReplacing();
+    };
+    hooks.deviceStart = [&](QWidget* parent) {
+        const auto& settings = mainWindow->settings();
+        device.start({harvik::app::effectiveDeviceChoice(options.device, settings.device),
+                      options.scenario, settings.messageNoInit,
+                      record.state() != harvik::DataSourceState::None},
+                     parent);
+    };
+    hooks.deviceStop = [&device] {
+        device.stop();
+    };
+    hooks.deviceFields = [&device] {
+        return device.aboutFields();
     };
 
-    harvik::gui::MainWindow window(paths, std::move(commandLine.value()), std::move(hooks));
+    harvik::gui::MainWindow window(paths, options, std::move(hooks));
+    mainWindow = &window;
     window.panels().setFactory(harvik::gui::Panel::Oscilloscope,
                                [] { return new harvik::gui::OscilloscopeWindow; });
+    harvik::gui::CommentModule comments(window.notifications(), window.configuration(),
+                                        paths.dataPath("Remark"));
+    window.setCommentWindowShower([&comments] { comments.show(); });
+    harvik::gui::RecordingCommands recordingCommands(window, record, &comments, paths);
+    files = &recordingCommands;
+
     window.startUp();
     window.show();
     if (!slot)

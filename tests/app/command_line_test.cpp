@@ -1,8 +1,11 @@
 #include "app/command_line.h"
-#include "app/screenshot_name.h"
+#include "app/time_stamped_name.h"
 #include "app/transport_choice.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
 
 namespace harvik::app {
 namespace {
@@ -56,7 +59,7 @@ TEST(DeviceChoice, SimulatorStandsInWhenNoTesterAnswers) {
     EXPECT_FALSE(usb->simulated);
 }
 
-TEST(ScreenshotName, TitleThenTwoDigitDateAndTime) {
+TEST(TimeStampedName, TitleThenTwoDigitDateAndTime) {
     std::tm t{};
     t.tm_year = 2026 - 1900;
     t.tm_mon = 0;
@@ -64,7 +67,25 @@ TEST(ScreenshotName, TitleThenTwoDigitDateAndTime) {
     t.tm_hour = 7;
     t.tm_min = 3;
     t.tm_sec = 9;
-    EXPECT_EQ(screenshotFileName("Harvik", t), "Harvik 26.01.05 07-03-09.png");
+    EXPECT_EQ(timeStampedName("Harvik", t, ".png"), "Harvik 26.01.05 07-03-09.png");
+}
+
+TEST(TimeStampedName, TwoSavesInOneSecondGetDifferentNames) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("harvik-names-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mday = 1;
+    const auto first = uniqueTimeStampedPath(folder, "Harvik", t, ".hk");
+    EXPECT_EQ(first.filename(), "Harvik 26.01.01 00-00-00.hk");
+    std::ofstream(first) << "x";
+    const auto second = uniqueTimeStampedPath(folder, "Harvik", t, ".hk");
+    EXPECT_EQ(second.filename(), "Harvik 26.01.01 00-00-00 (2).hk");
+    std::ofstream(second) << "x";
+    EXPECT_EQ(uniqueTimeStampedPath(folder, "Harvik", t, ".hk").filename(),
+              "Harvik 26.01.01 00-00-00 (3).hk");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

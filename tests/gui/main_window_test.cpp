@@ -160,38 +160,33 @@ TEST_F(MainWindowTest, RunNotificationsDisableAndEnableTheFileCommands) {
     EXPECT_TRUE(w->isEnabled());
 }
 
-TEST_F(MainWindowTest, CloseWithUnsavedDataAsksAndCancelKeepsEverything) {
-    IniFile ini;
-    ini.writeBool("Misc", "AskSaveNew", true);
+TEST_F(MainWindowTest, CancelledQuestionsAtCloseKeepEverythingAsItWas) {
     fs::create_directories(paths.configDir);
-    ASSERT_TRUE(ini.save(paths.iniFile()));
+    ASSERT_TRUE(IniFile{}.save(paths.iniFile()));
     const auto before = fs::last_write_time(paths.iniFile());
 
-    int saves = 0;
+    bool cancel = true;
+    int stops = 0;
     ShellHooks hooks;
-    hooks.hasUnsavedData = [] {
-        return true;
+    hooks.askBeforeDataLost = [&] {
+        return !cancel;
     };
-    hooks.saveRecording = [&] {
-        ++saves;
-        return true;
+    hooks.deviceStop = [&] {
+        ++stops;
     };
     auto w = makeWindow({}, hooks);
     w->startUp();
     w->show();
-    answer = QMessageBox::Cancel;
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(questions,
-              QStringList{QStringLiteral("Сохранить в файле данные о предыдущем сигнале?")});
     EXPECT_EQ(fs::last_write_time(paths.iniFile()), before);
     EXPECT_FALSE(fs::exists(paths.layoutFile()));
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(stops, 0);
 
-    answer = QMessageBox::Yes;
+    cancel = false;
     EXPECT_TRUE(w->close());
-    EXPECT_EQ(saves, 1);
     EXPECT_TRUE(fs::exists(paths.layoutFile()));
+    EXPECT_EQ(stops, 1);
 }
 
 TEST_F(MainWindowTest, CommandLineOpensEveryRecordingInOrderAfterASwitchInAnyCase) {

@@ -112,7 +112,7 @@ void MainWindow::onNotification(app::Notification code) {
         recent_.load(config_,
                      [](const std::string& name) { return std::filesystem::exists(name); });
         hints_->setShowHint(settings_.showHint);
-        refreshRecentMenu();
+        refreshRecentFiles();
         if (QAction* a = action(QStringLiteral("miChannelPanel")))
             a->setChecked(settings_.channelPanelShown);
         break;
@@ -217,19 +217,8 @@ void MainWindow::saveLayout() const {
         reportOnStderr(status.error());
 }
 
-bool MainWindow::askBeforeClose() {
-    if (settings_.askSaveNew && hooks_.hasUnsavedData && hooks_.hasUnsavedData()) {
-        const auto answer = ask_(QStringLiteral("Сохранить в файле данные о предыдущем сигнале?"));
-        if (answer == QMessageBox::Cancel)
-            return false;
-        if (answer == QMessageBox::Yes && hooks_.saveRecording)
-            hooks_.saveRecording();
-    }
-    return true;
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!shutDown_ && !askBeforeClose()) {
+    if (!shutDown_ && hooks_.askBeforeDataLost && !hooks_.askBeforeDataLost()) {
         event->ignore();
         return;
     }

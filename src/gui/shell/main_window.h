@@ -47,6 +47,10 @@ public:
     app::RecentFiles& recentFiles() { return recent_; }
     bool debugMode() const { return commandLine_.debug; }
     void setQuestionAsker(QuestionAsker asker) { ask_ = std::move(asker); }
+    // A Yes/No/Cancel question with the program's title as caption.
+    QMessageBox::StandardButton ask(const QString& text) { return ask_(text); }
+    // Brings the recent-file entries of the File menu up to date with recentFiles().
+    void refreshRecentFiles();
     QAction* action(const QString& objectName) const;
     // Shows the comment window for Edit > Comments; the entry stays disabled until it is set.
     void setCommentWindowShower(std::function<void()> show);
@@ -71,14 +75,12 @@ private:
     void buildHelpMenu(QMenu* menu);
     QAction* addAction(QMenu* menu, const char* objectName, const char* text,
                        const QKeySequence& shortcut = {});
-    void refreshRecentMenu();
     void refreshActionStates();
     void refreshPanelMarks();
     void setPanelCaptionTexts();
     void onNotification(app::Notification code);
     void restoreLayout();
     void saveLayout() const;
-    bool askBeforeClose();
     void shutDown();
     void openRecordings(const std::vector<std::string>& names);
     void openHelpFile(const char* name);

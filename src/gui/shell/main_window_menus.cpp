@@ -67,7 +67,9 @@ void MainWindow::buildFileMenu(QMenu* menu) {
     const auto canSave = [this] {
         return static_cast<bool>(hooks_.saveRecording);
     };
-    addRule(addAction(menu, "miNew", "&Новый…", QKeySequence(Qt::CTRL | Qt::Key_N)), canOpen);
+    // New comes with the workspaces of the oscilloscope.
+    addRule(addAction(menu, "miNew", "&Новый…", QKeySequence(Qt::CTRL | Qt::Key_N)),
+            [] { return false; });
     addRule(addAction(menu, "miOpen", "&Открыть…", QKeySequence(Qt::CTRL | Qt::Key_O)), canOpen);
     addRule(addAction(menu, "miSave", "&Сохранить…", QKeySequence(Qt::CTRL | Qt::Key_S)), canSave);
     addRule(addAction(menu, "miSaveFast", "Сохранить &быстро", QKeySequence(Qt::ALT | Qt::Key_S)),
@@ -90,10 +92,10 @@ void MainWindow::buildFileMenu(QMenu* menu) {
     menu->addSeparator();
     connect(addAction(menu, "miExit", "В&ыход", QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
-    refreshRecentMenu();
+    refreshRecentFiles();
 }
 
-void MainWindow::refreshRecentMenu() {
+void MainWindow::refreshRecentFiles() {
     const auto& names = recent_.names();
     recentSeparator_->setVisible(!names.empty());
     for (std::size_t k = 0; k < recentActions_.size(); ++k) {

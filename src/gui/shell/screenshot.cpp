@@ -1,6 +1,6 @@
 #include "shell/screenshot.h"
 
-#include "app/screenshot_name.h"
+#include "app/time_stamped_name.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -24,7 +24,7 @@ Result<std::filesystem::path> saveScreenshot(QWidget* window, const std::filesys
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const auto path = folder / app::screenshotFileName(title.toStdString(), local);
+    const auto path = folder / app::timeStampedName(title.toStdString(), local, ".png");
 
     const QImage picture = window->grab().toImage().convertToFormat(
         QImage::Format_Indexed8, Qt::AutoColor | Qt::DiffuseDither);

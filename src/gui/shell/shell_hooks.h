@@ -16,8 +16,9 @@ struct ShellHooks {
     std::function<bool(const QString& fileName)> openRecording;
     // Runs the oscilloscope's Save; true when the data were saved.
     std::function<bool()> saveRecording;
-    // The unsaved-data flag of the current recording.
-    std::function<bool()> hasUnsavedData;
+    // The questions before unsaved data or a changed comment are lost (saving what the user
+    // wants saved); false when the user cancelled.
+    std::function<bool()> askBeforeDataLost;
     // Device start (100 ms after the first show) and stop (at exit).
     std::function<void(QWidget* parent)> deviceStart;
     std::function<void()> deviceStop;

@@ -1,0 +1,247 @@
+#include "recordings/recording_commands.h"
+
+#include "app/read_mode.h"
+#include "app/time_stamped_name.h"
+#include "recordings/comment_module.h"
+#include "recordings/hk_format.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <ctime>
+
+namespace harvik::gui {
+namespace {
+
+constexpr const char* kTitle = "Harvik";
+constexpr const char* kUntitled = "Безымянный";
+constexpr const char* kReadErrorCaption = "Ошибка чтения";
+constexpr const char* kWriteErrorCaption = "Ошибка записи";
+constexpr int kProgressRefreshMs = 50;
+
+QString toQString(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+std::filesystem::path toPath(const QString& s) {
+    return std::filesystem::path(s.toStdString());
+}
+
+ReadModes readModesOf(const app::ReadModeSet& set) {
+    return {set.has(app::ReadMode::ReadPrm), set.has(app::ReadMode::AxisAddPrm),
+            set.has(app::ReadMode::AxisSecPrm), set.has(app::ReadMode::OscRuler),
+            set.has(app::ReadMode::ChOptions)};
+}
+
+} // namespace
+
+RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
+                                     CommentModule* comments, AppPaths paths)
+    : QObject(&window), window_(window), record_(record), comments_(comments),
+      paths_(std::move(paths)) {
+    openFolder_ = saveFolder_ = paths_.dataPath("Data");
+    showError_ = [this](const QString& caption, const QString& text) {
+        QMessageBox::critical(&window_, caption, text);
+    };
+    connect(window_.action(QStringLiteral("miOpen")), &QAction::triggered, this,
+            &RecordingCommands::open);
+    connect(window_.action(QStringLiteral("miSave")), &QAction::triggered, this,
+            &RecordingCommands::save);
+    connect(window_.action(QStringLiteral("miSaveFast")), &QAction::triggered, this,
+            &RecordingCommands::fastSave);
+    // The folders of the open and save dialogs belong to the oscilloscope's section.
+    window_.notifications().subscribe(app::Module::Oscilloscope, [this](app::Notification n) {
+        if (n == app::Notification::LoadSettings)
+            loadSettings();
+        else if (n == app::Notification::WriteSettings)
+            saveSettings();
+    });
+}
+
+void RecordingCommands::loadSettings() {
+    const IniFile& ini = window_.configuration();
+    openFolder_ =
+        resolveFolderSetting(ini.value("Osc", "OpenDataFileDir"), paths_.dataPath("Data"));
+    saveFolder_ =
+        resolveFolderSetting(ini.value("Osc", "SaveDataFileDir"), paths_.dataPath("Data"));
+}
+
+void RecordingCommands::saveSettings() {
+    IniFile& ini = window_.configuration();
+    ini.writeString("Osc", "OpenDataFileDir", openFolder_.string());
+    ini.writeString("Osc", "SaveDataFileDir", saveFolder_.string());
+}
+
+void RecordingCommands::showError(const char* caption, const std::string& message) {
+    QString text = QString::fromStdString(message);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    showError_(QString::fromUtf8(caption), text);
+}
+
+bool RecordingCommands::hasData() const {
+    return record_.state() != DataSourceState::None;
+}
+
+bool RecordingCommands::askBeforeReplacing() {
+    const app::MainSettings& settings = window_.settings();
+    if (settings.askSaveNew && record_.unsavedData()) {
+        const auto answer =
+            window_.ask(QStringLiteral("Сохранить в файле данные о предыдущем сигнале?"));
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Yes)
+            save();
+    }
+    CommentWindow* comment = comments_ ? comments_->window() : nullptr;
+    if (settings.askSaveRem && comment && comment->hasChangedText()) {
+        const bool intoRecording = hasData();
+        const auto answer = window_.ask(
+            intoRecording
+                ? QStringLiteral(
+                      "Сохранить изменения комментария в файле с данными о сигнале (*.hk)?")
+                : QStringLiteral("Сохранить изменения комментария в текстовом файле (*.rtf)?"));
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Yes) {
+            if (intoRecording)
+                save();
+            else
+                comment->saveToFile();
+        }
+    }
+    return true;
+}
+
+void RecordingCommands::open() {
+    if (!askBeforeReplacing())
+        return;
+    const QString name =
+        QFileDialog::getOpenFileName(&window_, QString(), toQString(openFolder_),
+                                     QStringLiteral("Данные о сигнале (*.hk *.dat)"));
+    if (name.isEmpty())
+        return;
+    openFolder_ = toPath(QFileInfo(name).absolutePath());
+    openFile(name, false);
+}
+
+bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
+    if (askFirst && !askBeforeReplacing())
+        return false;
+    auto loaded = readRecording(toPath(fileName));
+    Result<RecordingAttachments> applied =
+        loaded ? applyTo(record_, std::move(loaded.value()),
+                         {.modes = readModesOf(window_.settings().readMode)})
+               : Result<RecordingAttachments>(Error{loaded.error()});
+    if (!applied) {
+        showError(kReadErrorCaption, applied.error());
+        window_.recentFiles().remove(fileName.toStdString());
+        window_.refreshRecentFiles();
+        if (!hasData())
+            window_.setRecordingTitle(QString::fromUtf8(kUntitled));
+        return false;
+    }
+    attachments_ = std::move(applied.value());
+    window_.setRecordingTitle(fileName);
+    window_.recentFiles().add(fileName.toStdString());
+    window_.refreshRecentFiles();
+    saveName_ = QFileInfo(fileName).completeBaseName();
+    if (comments_ && attachments_.comment)
+        comments_->ensureWindow().loadRecord(*attachments_.comment);
+    window_.notifications().broadcast(app::Notification::DataReplaced);
+    window_.notifications().broadcast(app::Notification::RecordingOpened);
+    return true;
+}
+
+bool RecordingCommands::save() {
+    if (!hasData()) {
+        showError(kWriteErrorCaption, "Нет данных для сохранения.");
+        return false;
+    }
+    const QString suggested =
+        toQString(saveFolder_ /
+                  (saveName_.isEmpty() ? QString::fromUtf8(kUntitled) : saveName_).toStdString());
+    QFileDialog dialog(&window_, QString(), suggested, QStringLiteral("Данные о сигнале (*.hk)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("hk"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString name = dialog.selectedFiles().front();
+    saveFolder_ = toPath(QFileInfo(name).absolutePath());
+    saveName_ = QFileInfo(name).completeBaseName();
+    return saveRecording(name);
+}
+
+void RecordingCommands::collectComment() {
+    CommentWindow* comment = comments_ ? comments_->window() : nullptr;
+    if (!comment)
+        return;
+    if (isEmpty(comment->document()))
+        attachments_.comment.reset();
+    else
+        attachments_.comment = comment->record();
+}
+
+bool RecordingCommands::saveRecording(const QString& fileName) {
+    collectComment();
+    std::unique_ptr<QProgressDialog> progress;
+    QElapsedTimer sinceRefresh;
+    WriteOptions options;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+        if (total <= kCopyProgressThreshold)
+            return true;
+        if (!progress) {
+            window_.notifications().broadcast(app::Notification::ProgressStarted);
+            progress =
+                std::make_unique<QProgressDialog>(QStringLiteral("Идет сохранение данных…"),
+                                                  QStringLiteral("Отмена"), 0, 1000, &window_);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+            sinceRefresh.start();
+        }
+        if (sinceRefresh.elapsed() >= kProgressRefreshMs) {
+            progress->setValue(static_cast<int>(done * 1000 / total));
+            QApplication::processEvents();
+            sinceRefresh.restart();
+        }
+        return !progress->wasCanceled();
+    };
+    const Status saved = writeRecording(toPath(fileName), record_, attachments_, options);
+    if (progress) {
+        progress.reset();
+        window_.notifications().broadcast(app::Notification::ProgressEnded);
+    }
+    if (!saved) {
+        if (saved.error().empty())
+            return false; // cancelled in the progress dialog
+        showError(kWriteErrorCaption, saved.error());
+        window_.recentFiles().remove(fileName.toStdString());
+        window_.refreshRecentFiles();
+        if (!hasData())
+            window_.notifications().broadcast(app::Notification::DataReplaced);
+        return false;
+    }
+    window_.setRecordingTitle(fileName);
+    window_.recentFiles().add(fileName.toStdString());
+    window_.refreshRecentFiles();
+    if (CommentWindow* comment = comments_ ? comments_->window() : nullptr)
+        comment->markSaved();
+    return true;
+}
+
+bool RecordingCommands::fastSave() {
+    if (!hasData())
+        return false;
+    const auto folder = paths_.dataPath("Data");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return saveRecording(toQString(app::uniqueTimeStampedPath(folder, kTitle, local, ".hk")));
+}
+
+} // namespace harvik::gui

@@ -1,0 +1,65 @@
+#pragma once
+// The file commands of the current recording: Open, Open file (recent list, command line),
+// Save, Fast save, with the questions before data are replaced and the messages of failures.
+
+#include "recordings/hk_recording.h"
+#include "recordings/signal_record.h"
+#include "util/app_paths.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+
+namespace harvik::gui {
+
+class CommentModule;
+class MainWindow;
+
+class RecordingCommands : public QObject {
+    Q_OBJECT
+public:
+    // All references must outlive the commands. comments may be null.
+    RecordingCommands(MainWindow& window, SignalRecord& record, CommentModule* comments,
+                      AppPaths paths);
+
+    // The questions before the current data are replaced; false when the user cancelled.
+    bool askBeforeReplacing();
+    // Open: the questions, the open dialog, then the file.
+    void open();
+    // Open file: reads the recording and makes it current; the questions are asked first
+    // when askFirst is set. True on success.
+    bool openFile(const QString& fileName, bool askFirst);
+    // Save: the save dialog for the whole recording. True when the data were saved.
+    bool save();
+    // Saves the whole recording under fileName, with the progress dialog for long copies.
+    bool saveRecording(const QString& fileName);
+    // Fast save: a new name in Data/ made from the time.
+    bool fastSave();
+
+    const RecordingAttachments& attachments() const { return attachments_; }
+
+    // Shows a failure (caption, text); a message box unless replaced (tests).
+    using ErrorShower = std::function<void(const QString& caption, const QString& text)>;
+    void setErrorShower(ErrorShower shower) { showError_ = std::move(shower); }
+
+private:
+    bool hasData() const;
+    void showError(const char* caption, const std::string& message);
+    void collectComment();
+    void loadSettings();
+    void saveSettings();
+
+    MainWindow& window_;
+    SignalRecord& record_;
+    CommentModule* comments_;
+    AppPaths paths_;
+    RecordingAttachments attachments_;
+    std::filesystem::path openFolder_;
+    std::filesystem::path saveFolder_;
+    QString saveName_; // the save dialog's file name
+    ErrorShower showError_;
+};
+
+} // namespace harvik::gui

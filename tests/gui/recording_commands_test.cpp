@@ -1,0 +1,132 @@
+#include "../recordings/hk_test_files.h"
+#include "recordings/recording_commands.h"
+#include "shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace harvik::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("harvik-files-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "bin");
+        const fs::path config = root / "config", data = root / "data";
+        paths = resolveAppPaths(root / "bin",
+                                [config, data](const char* name) -> std::optional<std::string> {
+                                    if (std::string_view(name) == "XDG_CONFIG_HOME")
+                                        return config.string();
+                                    if (std::string_view(name) == "XDG_DATA_HOME")
+                                        return data.string();
+                                    return std::nullopt;
+                                });
+        window = std::make_unique<MainWindow>(paths, app::CommandLine{}, ShellHooks{});
+        window->setQuestionAsker([this](const QString& text) {
+            questions << text;
+            return answer;
+        });
+        commands = std::make_unique<RecordingCommands>(*window, record, nullptr, paths);
+        commands->setErrorShower([this](const QString& caption, const QString& text) {
+            errors << caption + ": " + text;
+        });
+        window->startUp();
+
+        recording = root / "sweep.hk";
+        const auto bytes = harvik::testing::oscilloscopeFile();
+        std::ofstream(recording, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    void TearDown() override {
+        commands.reset();
+        window.reset();
+        fs::remove_all(root);
+    }
+
+    fs::path root;
+    fs::path recording;
+    AppPaths paths;
+    SignalRecord record;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<RecordingCommands> commands;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QStringList questions;
+    QStringList errors;
+};
+
+TEST_F(RecordingCommandsTest, OpenedRecordingBecomesCurrentAndFastSavesNeverShareAName) {
+    ASSERT_TRUE(commands->openFile(QString::fromStdString(recording.string()), true));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(record.state(), DataSourceState::Sweep);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - sweep.hk"));
+    ASSERT_FALSE(window->recentFiles().names().empty());
+    EXPECT_EQ(window->recentFiles().names().front(), recording.string());
+
+    ASSERT_TRUE(commands->fastSave());
+    ASSERT_TRUE(commands->fastSave());
+    std::vector<fs::path> saved(fs::directory_iterator(paths.dataPath("Data")),
+                                fs::directory_iterator{});
+    ASSERT_EQ(saved.size(), 2u);
+    for (const auto& file : saved) {
+        EXPECT_EQ(file.extension(), ".hk");
+        EXPECT_TRUE(readRecording(file)) << file;
+    }
+    EXPECT_FALSE(record.unsavedData());
+}
+
+TEST_F(RecordingCommandsTest, FailedOpenShowsTheReadErrorKeepsTheDataAndDropsTheRecentEntry) {
+    ASSERT_TRUE(commands->openFile(QString::fromStdString(recording.string()), false));
+    const std::string missing = (root / "gone.hk").string();
+    window->recentFiles().add(missing);
+
+    EXPECT_FALSE(commands->openFile(QString::fromStdString(missing), false));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Ошибка чтения: ")));
+    EXPECT_EQ(std::count(window->recentFiles().names().begin(), window->recentFiles().names().end(),
+                         missing),
+              0);
+    EXPECT_EQ(record.state(), DataSourceState::Sweep);
+}
+
+TEST_F(RecordingCommandsTest, FailedOpenWithNothingShownTitlesTheWindowUntitled) {
+    std::ofstream(root / "bad.hk") << "HARVIK\r\ngarbage";
+    EXPECT_FALSE(commands->openFile(QString::fromStdString((root / "bad.hk").string()), false));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - Безымянный"));
+    EXPECT_EQ(record.state(), DataSourceState::None);
+}
+
+TEST_F(RecordingCommandsTest, UnsavedDataAreOnlyReplacedWhenTheUserAgrees) {
+    window->configuration().writeBool("Misc", "AskSaveNew", true);
+    window->notifications().broadcast(app::Notification::LoadSettings);
+    ASSERT_TRUE(commands->openFile(QString::fromStdString(recording.string()), true));
+    EXPECT_TRUE(questions.isEmpty()); // nothing unsaved yet
+    record.setUnsavedData(true);
+
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(commands->openFile(QString::fromStdString(recording.string()), true));
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("Сохранить в файле данные о предыдущем сигнале?")});
+    EXPECT_TRUE(record.unsavedData());
+
+    answer = QMessageBox::No;
+    EXPECT_TRUE(commands->openFile(QString::fromStdString(recording.string()), true));
+    EXPECT_FALSE(record.unsavedData());
+}
+
+TEST_F(RecordingCommandsTest, SaveWithoutDataSaysSoWithoutADialog) {
+    EXPECT_FALSE(commands->save());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка записи: Нет данных для сохранения.")});
+    EXPECT_FALSE(commands->fastSave());
+}
+
+} // namespace
+} // namespace harvik::gui
