@@ -23,6 +23,8 @@ void CommentModule::show() {
     window.show();
     window.raise();
     window.activateWindow();
+    // Typing goes into the text, not into the first control of the tool bar.
+    window.editor()->setFocus();
 }
 
 void CommentModule::onNotification(app::Notification code) {
