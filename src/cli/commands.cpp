@@ -18,6 +18,11 @@ const std::vector<Command>& commands() {
          "[--trigger CHANNEL] [--edge rising|falling] [--level CODE] [--logic-word HEX] [--json]",
          runStartCommand},
         {"device", "device [--device usb|sim] [--scenario NAME] [--json]", runDevice},
+        {"info", "info FILE [--json]", runInfo},
+        {"export", "export FILE [-o OUT] [--format csv|text|f64|wav] [--from N --to M] [--frame K]",
+         runExport},
+        {"cut", "cut FILE --from N --to M -o OUT.hk [--frame K]", runCut},
+        {"convert", "convert OLD.dat -o NEW.hk", runConvert},
     };
     return table;
 }

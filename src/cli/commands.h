@@ -20,5 +20,9 @@ const std::vector<Command>& commands();
 
 int runStartCommand(const std::vector<std::string>& args);
 int runDevice(const std::vector<std::string>& args);
+int runInfo(const std::vector<std::string>& args);
+int runExport(const std::vector<std::string>& args);
+int runCut(const std::vector<std::string>& args);
+int runConvert(const std::vector<std::string>& args);
 
 } // namespace harvik::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The sample range and frame options of the recording commands: "--from N --to M" is half-open
+// (samples N to M - 1), "--frame K" picks frame K (from 1) of a frame recording.
+
+#include "cli/args.h"
+#include "cli/recording_samples.h"
+#include "util/result.h"
+
+#include <cstdint>
+#include <string>
+
+namespace harvik::cli {
+
+struct SampleSpan {
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+};
+
+// A whole decimal number given for the option `name`.
+Result<std::uint64_t> parseCount(const std::string& text, const std::string& name);
+
+// --from and --to within a recording of `samples` samples; when not required, a missing end is
+// 0 or `samples`. The range must hold at least one sample.
+Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required);
+
+// With --frame K, shows frame K of a frame recording; without it, the frame shown stays.
+[[nodiscard]] Status applyFrameOption(const Args& args, OpenedRecording& recording);
+
+} // namespace harvik::cli
