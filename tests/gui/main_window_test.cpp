@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "temp_app_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,24 +22,6 @@ namespace fs = std::filesystem;
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("harvik-gui-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "bin");
-        const fs::path config = root / "config", data = root / "data";
-        paths = resolveAppPaths(root / "bin",
-                                [config, data](const char* name) -> std::optional<std::string> {
-                                    if (std::string_view(name) == "XDG_CONFIG_HOME")
-                                        return config.string();
-                                    if (std::string_view(name) == "XDG_DATA_HOME")
-                                        return data.string();
-                                    return std::nullopt;
-                                });
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     std::unique_ptr<MainWindow> makeWindow(app::CommandLine cl = {}, ShellHooks hooks = {}) {
         auto w = std::make_unique<MainWindow>(paths, std::move(cl), std::move(hooks));
         w->setQuestionAsker([this](const QString& text) {
@@ -48,8 +32,9 @@ protected:
         return w;
     }
 
-    fs::path root;
-    AppPaths paths;
+    test::TempAppPaths temp;
+    const test::TempDir& root = temp.root;
+    const AppPaths& paths = temp.paths;
     QMessageBox::StandardButton answer = QMessageBox::No;
     QStringList questions;
 };

@@ -2,6 +2,8 @@
 #include "recordings/recording_commands.h"
 #include "shell/main_window.h"
 
+#include "temp_app_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,20 +17,6 @@ namespace fs = std::filesystem;
 class RecordingCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("harvik-files-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "bin");
-        const fs::path config = root / "config", data = root / "data";
-        paths = resolveAppPaths(root / "bin",
-                                [config, data](const char* name) -> std::optional<std::string> {
-                                    if (std::string_view(name) == "XDG_CONFIG_HOME")
-                                        return config.string();
-                                    if (std::string_view(name) == "XDG_DATA_HOME")
-                                        return data.string();
-                                    return std::nullopt;
-                                });
         window = std::make_unique<MainWindow>(paths, app::CommandLine{}, ShellHooks{});
         window->setQuestionAsker([this](const QString& text) {
             questions << text;
@@ -49,12 +37,12 @@ protected:
     void TearDown() override {
         commands.reset();
         window.reset();
-        fs::remove_all(root);
     }
 
-    fs::path root;
+    test::TempAppPaths temp;
+    const test::TempDir& root = temp.root;
+    const AppPaths& paths = temp.paths;
     fs::path recording;
-    AppPaths paths;
     SignalRecord record;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<RecordingCommands> commands;

@@ -1,5 +1,7 @@
 #include "recordings/comment_module.h"
 
+#include <QTextEdit>
+
 namespace harvik::gui {
 
 CommentModule::CommentModule(app::NotificationBus& bus, IniFile& config,
