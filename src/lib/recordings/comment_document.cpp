@@ -1,6 +1,6 @@
 #include "recordings/comment_document.h"
 
-#include "recordings/rtf_chars.h"
+#include "util/cp1251.h"
 #include "util/cp1251.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "recordings/rtf_reader.h"
 
-#include "recordings/rtf_chars.h"
+#include "util/cp1251.h"
 #include "recordings/rtf_keywords.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "recordings/rtf_writer.h"
 
-#include "recordings/rtf_chars.h"
+#include "util/cp1251.h"
 
 #include <array>
 #include <cstdint>

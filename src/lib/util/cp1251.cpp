@@ -17,38 +17,6 @@ constexpr std::array<char16_t, 64> kHighTable = {
     0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
-char32_t byteToCodePoint(unsigned char b) {
-    if (b < 0x80)
-        return b;
-    if (b >= 0xC0)
-        return 0x0410 + (b - 0xC0);
-    return kHighTable[b - 0x80];
-}
-
-int codePointToByte(char32_t cp) {
-    if (cp < 0x80)
-        return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F)
-        return static_cast<int>(0xC0 + (cp - 0x0410));
-    for (std::size_t i = 0; i < kHighTable.size(); ++i)
-        if (kHighTable[i] == cp)
-            return static_cast<int>(0x80 + i);
-    return -1;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is malformed.
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(text[i]);
@@ -81,11 +49,59 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 
 } // namespace
 
+char32_t cp1251CodePoint(unsigned char b) {
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return 0x0410 + (b - 0xC0);
+    return kHighTable[b - 0x80];
+}
+
+int cp1251Byte(char32_t cp) {
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<int>(0xC0 + (cp - 0x0410));
+    for (std::size_t i = 0; i < kHighTable.size(); ++i)
+        if (kHighTable[i] == cp)
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+void appendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+char32_t nextCodePoint(std::string_view utf8, std::size_t& pos) {
+    char32_t cp = 0;
+    const std::size_t len = decodeUtf8(utf8, pos, cp);
+    if (len == 0) {
+        ++pos;
+        return kReplacementCharacter;
+    }
+    pos += len;
+    return cp;
+}
+
 std::string cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
     for (char c : cp1251)
-        appendUtf8(out, byteToCodePoint(static_cast<unsigned char>(c)));
+        appendCodePoint(out, cp1251CodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -100,7 +116,7 @@ std::string utf8ToCp1251(std::string_view utf8) {
             ++i;
             continue;
         }
-        const int b = codePointToByte(cp);
+        const int b = cp1251Byte(cp);
         out.push_back(b < 0 ? '?' : static_cast<char>(b));
         i += len;
     }
@@ -123,8 +139,7 @@ std::string readShortString(ByteReader& in, std::size_t capacity) {
     const auto field = in.view(capacity);
     if (field.size() < length)
         return {};
-    return cp1251ToUtf8(
-        std::string_view(reinterpret_cast<const char*>(field.data()), length));
+    return cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(field.data()), length));
 }
 
 void writeShortString(ByteWriter& out, std::string_view utf8, std::size_t capacity) {
