@@ -7,6 +7,7 @@
 #include "sensors/describe.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace harvik::cli {
 namespace {
@@ -72,12 +73,28 @@ private:
     std::vector<std::vector<double>> columns_;
 };
 
+// Samples per channel the decoder gives for the whole stream: RecordedSamples, or fewer when
+// the stream bytes do not hold them all.
+Result<std::uint64_t> decodableSamples(const StreamAcqSettings& header, ByteSource& file,
+                                       std::uint64_t dataOffset) {
+    FileStreamSource source(file, dataOffset, header.RecordedBytes);
+    SampleRequest whole;
+    whole.Settings = &header;
+    whole.Source = &source;
+    whole.To = std::numeric_limits<std::int64_t>::max();
+    if (auto resolved = resolveRange(whole); !resolved)
+        return Error{resolved.error()};
+    return whole.Count;
+}
+
 // A stream is decoded block by block straight from the recording file.
 class StreamValues final : public ChannelValues {
 public:
-    StreamValues(std::vector<std::uint8_t> channels, const StreamAcqSettings& header,
-                 ByteSource& file, std::uint64_t dataOffset, double sigMin)
-        : ChannelValues(std::move(channels), header.RecordedSamples), header_(header),
+    // `samples`: what the stream bytes hold (see decodableSamples).
+    StreamValues(std::vector<std::uint8_t> channels, std::uint64_t samples,
+                 const StreamAcqSettings& header, ByteSource& file, std::uint64_t dataOffset,
+                 double sigMin)
+        : ChannelValues(std::move(channels), samples), header_(header),
           source_(file, dataOffset, header.RecordedBytes), sigMin_(sigMin) {}
 
     double timeOf(std::uint64_t sample) const override {
@@ -188,10 +205,14 @@ Result<std::unique_ptr<ChannelValues>> ChannelValues::open(OpenedRecording& reco
         auto file = record.dataSource();
         if (!file)
             return Error{file.error()};
+        auto samples = decodableSamples(h, **file, record.dataOffset());
+        if (!samples)
+            return Error{samples.error()};
         const StreamAcqSettings converted =
             withSensorConversion(h, conversionsFor(recording, h.Order, h.ActiveCount));
-        return std::unique_ptr<ChannelValues>(std::make_unique<StreamValues>(
-            std::move(channels), converted, **file, record.dataOffset(), record.values().SigMin));
+        return std::unique_ptr<ChannelValues>(
+            std::make_unique<StreamValues>(std::move(channels), *samples, converted, **file,
+                                           record.dataOffset(), record.values().SigMin));
     }
     if (!record.sweep())
         return processDataError();
