@@ -1,5 +1,13 @@
 // harvik-cli info: what a recording file holds: kind, channels, rate, samples, trigger, the
 // sensors of its channels and its chunks.
+//
+// --json keys (stable): file; format "hk" or "dat"; kind "oscilloscope", "frames" or
+// "recorder"; rate (Hz); samples (per channel, of the frame shown for frames); channels (the
+// recorded analogue channels 1-8); logic (input L recorded); frames (count, 0 unless kind is
+// frames); frame (the frame shown, or null); duration (samples / rate, s); trigger {kind "none",
+// "level", "difference" or "logic", channel (1-8, "L" or null), edge "rising" or "falling",
+// pre_trigger (samples)}; sensors [{channel, id, name, unit, linear}] for the channels whose
+// sensor the file defines; chunks [{id, version, length}] in file order (empty for .dat).
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json.h"
