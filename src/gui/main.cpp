@@ -5,6 +5,7 @@
 #include "recordings/recording_commands.h"
 #include "recordings/signal_record.h"
 #include "scope/oscilloscope_window.h"
+#include "sensors/catalogue_set.h"
 #include "shell/device_controller.h"
 #include "shell/hint_filter.h"
 #include "shell/main_window.h"
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
     const harvik::app::CommandLine options = commandLine.value();
     const auto paths = harvik::resolveAppPaths(QApplication::applicationDirPath().toStdString(),
                                                harvik::processEnvironment());
+
+    if (auto folders = harvik::ensureDirectories(paths); !folders)
+        std::fprintf(stderr, "harvik: %s\n", folders.error().c_str());
+    // The sensor, logic-probe and option catalogues, shared by every window.
+    auto loadedCatalogues = harvik::sensors::CatalogueSet::load(paths.dataDir, paths.factoryDir);
+    harvik::sensors::CatalogueSet& catalogues = loadedCatalogues.set;
 
     // The one current recording, with the swap file this instance owns for its live runs.
     harvik::SignalRecord record;
@@ -73,7 +80,7 @@ int main(int argc, char** argv) {
     harvik::gui::CommentModule comments(window.notifications(), window.configuration(),
                                         paths.dataPath("Remark"));
     window.setCommentWindowShower([&comments] { comments.show(); });
-    harvik::gui::RecordingCommands recordingCommands(window, record, &comments, paths);
+    harvik::gui::RecordingCommands recordingCommands(window, record, &comments, &catalogues, paths);
     files = &recordingCommands;
 
     window.startUp();
@@ -81,5 +88,11 @@ int main(int argc, char** argv) {
     if (!slot)
         QMessageBox::critical(&window, QStringLiteral("Ошибка"),
                               QString::fromStdString(slot.error()));
-    return QApplication::exec();
+    for (const std::string& message : loadedCatalogues.messages)
+        QMessageBox::critical(&window, QStringLiteral("Ошибка чтения"),
+                              QString::fromStdString(message));
+    const int status = QApplication::exec();
+    if (const harvik::Status saved = catalogues.save(paths.dataDir); !saved)
+        std::fprintf(stderr, "harvik: %s\n", saved.error().c_str());
+    return status;
 }

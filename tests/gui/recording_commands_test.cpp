@@ -22,7 +22,7 @@ protected:
             questions << text;
             return answer;
         });
-        commands = std::make_unique<RecordingCommands>(*window, record, nullptr, paths);
+        commands = std::make_unique<RecordingCommands>(*window, record, nullptr, nullptr, paths);
         commands->setErrorShower([this](const QString& caption, const QString& text) {
             errors << caption + ": " + text;
         });

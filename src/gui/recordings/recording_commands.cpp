@@ -40,9 +40,10 @@ ReadModes readModesOf(const app::ReadModeSet& set) {
 } // namespace
 
 RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
-                                     CommentModule* comments, AppPaths paths)
+                                     CommentModule* comments, sensors::CatalogueSet* catalogues,
+                                     AppPaths paths)
     : QObject(&window), window_(window), record_(record), comments_(comments),
-      paths_(std::move(paths)) {
+      catalogues_(catalogues), paths_(std::move(paths)) {
     openFolder_ = saveFolder_ = paths_.dataPath("Data");
     showError_ = [this](const QString& caption, const QString& text) {
         QMessageBox::critical(&window_, caption, text);
@@ -131,10 +132,16 @@ void RecordingCommands::open() {
 bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
     if (askFirst && !askBeforeReplacing())
         return false;
+    ApplyOptions apply{.modes = readModesOf(window_.settings().readMode)};
+    if (catalogues_) {
+        apply.sensorCatalogue = &catalogues_->sensors.catalogue;
+        apply.probeCatalogue = &catalogues_->probes.catalogue;
+        apply.conflict = window_.settings().renameIdOpt ? sensors::IdConflict::InsertRenamedCopy
+                                                        : sensors::IdConflict::AddToTemp;
+    }
     auto loaded = readRecording(toPath(fileName));
     Result<RecordingAttachments> applied =
-        loaded ? applyTo(record_, std::move(loaded.value()),
-                         {.modes = readModesOf(window_.settings().readMode)})
+        loaded ? applyTo(record_, std::move(loaded.value()), apply)
                : Result<RecordingAttachments>(Error{loaded.error()});
     if (!applied) {
         showError(kReadErrorCaption, applied.error());
@@ -190,6 +197,10 @@ bool RecordingCommands::saveRecording(const QString& fileName) {
     std::unique_ptr<QProgressDialog> progress;
     QElapsedTimer sinceRefresh;
     WriteOptions options;
+    if (catalogues_) {
+        options.sensorCatalogue = &catalogues_->sensors.catalogue;
+        options.probeCatalogue = &catalogues_->probes.catalogue;
+    }
     options.progress = [&](std::uint64_t done, std::uint64_t total) {
         if (total <= kCopyProgressThreshold)
             return true;

@@ -4,6 +4,7 @@
 
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
+#include "sensors/catalogue_set.h"
 #include "util/app_paths.h"
 
 #include <QObject>
@@ -20,9 +21,11 @@ class MainWindow;
 class RecordingCommands : public QObject {
     Q_OBJECT
 public:
-    // All references must outlive the commands. comments may be null.
+    // All references must outlive the commands. comments and catalogues may be null; the
+    // catalogues take a recording's sensor definitions when it is opened and give the
+    // definitions of the recorded channels when it is saved.
     RecordingCommands(MainWindow& window, SignalRecord& record, CommentModule* comments,
-                      AppPaths paths);
+                      sensors::CatalogueSet* catalogues, AppPaths paths);
 
     // The questions before the current data are replaced; false when the user cancelled.
     bool askBeforeReplacing();
@@ -54,6 +57,7 @@ private:
     MainWindow& window_;
     SignalRecord& record_;
     CommentModule* comments_;
+    sensors::CatalogueSet* catalogues_;
     AppPaths paths_;
     RecordingAttachments attachments_;
     std::filesystem::path openFolder_;
