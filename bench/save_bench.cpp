@@ -1,7 +1,7 @@
 // A full save of a recorder recording copies its stream at the speed of a plain block copy.
 //
 // Each iteration opens the source recording (not timed), saves it whole to a new file with
-// writeRecording (timed: the reported time), then copies the source file to another file in
+// writeRecording (timed: the reported time), and copies the source file to another file in
 // 1 MiB blocks with read and write (timed). The copy ends with fsync as the save does before
 // its rename, so both put the same bytes on disk. `vs_block_copy` is the save's speed over
 // the copy's: the bar is about 1.
@@ -89,17 +89,25 @@ void BM_FullSave(benchmark::State& state) {
             state.SkipWithError(attachments.error().c_str());
             break;
         }
+        // The two take turns going first, so neither gains from what the other leaves behind.
         Status written;
-        const double seconds =
-            secondsOf([&] { written = writeRecording(saved, record, *attachments); });
-        if (!written) {
-            state.SkipWithError(written.error().c_str());
-            break;
-        }
         bool copiedOk = false;
-        copying += secondsOf([&] { copiedOk = blockCopy(source, copied); });
-        if (!copiedOk) {
-            state.SkipWithError("block copy failed");
+        const auto save = [&] {
+            return secondsOf([&] { written = writeRecording(saved, record, *attachments); });
+        };
+        const auto copy = [&] {
+            return secondsOf([&] { copiedOk = blockCopy(source, copied); });
+        };
+        double seconds = 0;
+        if (state.iterations() % 2 == 0) {
+            seconds = save();
+            copying += copy();
+        } else {
+            copying += copy();
+            seconds = save();
+        }
+        if (!written || !copiedOk) {
+            state.SkipWithError(written ? "block copy failed" : written.error().c_str());
             break;
         }
         saving += seconds;
