@@ -1,5 +1,8 @@
 #include "cli/args.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace harvik::cli {
 
 Result<Args> Args::parse(const std::vector<std::string>& argv,
@@ -44,6 +47,23 @@ Status Args::expectOnly(const std::set<std::string>& known) const {
         if (!known.contains(name))
             return Error{"unknown option --" + name};
     return {};
+}
+
+Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
+                                    const std::string& what, int base) {
+    std::string_view digits = text;
+    if (base == 16 && (digits.starts_with("0x") || digits.starts_with("0X")))
+        digits.remove_prefix(2);
+    else if (base == 10 && (digits.starts_with("0x") || digits.starts_with("0X"))) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t value = 0;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
+        return Error{"invalid " + what + ": " + text};
+    return value;
 }
 
 } // namespace harvik::cli

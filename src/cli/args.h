@@ -3,6 +3,7 @@
 
 #include "util/result.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,5 +31,10 @@ private:
     std::map<std::string, std::string> options_;
     std::set<std::string> flags_;
 };
+
+// A whole number no larger than max, in decimal or with "0x" in hexadecimal (base 16 takes
+// hexadecimal with or without "0x"); `what` names it in the message.
+Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
+                                    const std::string& what, int base = 10);
 
 } // namespace harvik::cli

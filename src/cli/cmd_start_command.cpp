@@ -8,7 +8,6 @@
 #include "device/state_cache.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -48,23 +47,6 @@ struct Outcome {
     std::uint32_t blockBytes = 0;
     std::optional<std::uint16_t> logicWord;
 };
-
-Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
-                                    const std::string& what, int base = 10) {
-    std::string_view digits = text;
-    if (base == 16 && (digits.starts_with("0x") || digits.starts_with("0X")))
-        digits.remove_prefix(2);
-    else if (base == 10 && (digits.starts_with("0x") || digits.starts_with("0X"))) {
-        digits.remove_prefix(2);
-        base = 16;
-    }
-    std::uint64_t value = 0;
-    const auto [end, ec] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
-        return Error{"invalid " + what + ": " + text};
-    return value;
-}
 
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> items;

@@ -1,17 +1,6 @@
 #include "cli/sample_range.h"
 
-#include <charconv>
-
 namespace harvik::cli {
-
-Result<std::uint64_t> parseCount(const std::string& text, const std::string& name) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || stop != end)
-        return Error{"--" + name + " takes a whole number, not '" + text + "'"};
-    return value;
-}
 
 Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required) {
     const auto from = args.option("from");
@@ -20,13 +9,13 @@ Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool requ
         return Error{"--from N and --to M are required"};
     SampleSpan span{0, samples};
     if (from) {
-        auto n = parseCount(*from, "from");
+        auto n = parseUnsigned(*from, UINT64_MAX, "--from");
         if (!n)
             return Error{n.error()};
         span.from = *n;
     }
     if (to) {
-        auto m = parseCount(*to, "to");
+        auto m = parseUnsigned(*to, UINT64_MAX, "--to");
         if (!m)
             return Error{m.error()};
         span.to = *m;
@@ -42,7 +31,7 @@ Status applyFrameOption(const Args& args, OpenedRecording& recording) {
     const auto frame = args.option("frame");
     if (!frame)
         return {};
-    auto k = parseCount(*frame, "frame");
+    auto k = parseUnsigned(*frame, UINT64_MAX, "--frame");
     if (!k)
         return Error{k.error()};
     return showFrame(recording, *k);

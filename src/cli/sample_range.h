@@ -16,9 +16,6 @@ struct SampleSpan {
     std::uint64_t to = 0;
 };
 
-// A whole decimal number given for the option `name`.
-Result<std::uint64_t> parseCount(const std::string& text, const std::string& name);
-
 // --from and --to within a recording of `samples` samples; when not required, a missing end is
 // 0 or `samples`. The range must hold at least one sample.
 Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required);
