@@ -5,7 +5,11 @@
 namespace harvik::cli {
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    // The program's messages break lines with "\r\n"; a terminal wants "\n".
+    std::string text = message;
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    std::fprintf(stderr, "%s\n", text.c_str());
     return 1;
 }
 

@@ -112,7 +112,7 @@ TEST_F(InfoTest, RefusedFilesGiveTheReadersMessage) {
             SCOPED_TRACE(args.front());
             const CliRun run = cli(args);
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err, refused.error() + "\n");
+            EXPECT_EQ(run.err, asPrinted(refused.error()));
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(std::filesystem::exists(out));
         }

@@ -25,6 +25,13 @@ inline std::string fileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A message as the tool prints it on stderr: line breaks "\n" instead of "\r\n", one at the end.
+inline std::string asPrinted(std::string message) {
+    for (auto at = message.find("\r\n"); at != std::string::npos; at = message.find("\r\n", at))
+        message.erase(at, 1);
+    return message + "\n";
+}
+
 // Output is collected in files of `scratch`, so any amount of it is fine.
 inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
     const std::filesystem::path outFile = scratch / "cli.stdout";
