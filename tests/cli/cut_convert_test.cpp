@@ -84,7 +84,7 @@ TEST_F(CutTest, ASectionTooSmallGivesTheWritersMessageAndNoFile) {
     const CliRun run =
         cli({"cut", path("stream.hk"), "--from", "2", "--to", "3", "-o", path("cut.hk")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, asPrinted(kSectionTooSmallMessage));
+    EXPECT_EQ(run.err, asPrinted(std::string(kSectionTooSmallMessage)));
     EXPECT_FALSE(std::filesystem::exists(path("cut.hk")));
 }
 
