@@ -19,7 +19,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Harvik"));
     application.setStyle(new harvik::gui::HintTimingStyle);
 
     std::vector<std::string> args;
