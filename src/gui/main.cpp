@@ -77,13 +77,16 @@ int main(int argc, char** argv) {
     window.panels().setFactory(harvik::gui::Panel::Oscilloscope,
                                [] { return new harvik::gui::OscilloscopeWindow; });
     harvik::gui::CommentModule comments(window.notifications(), window.configuration(),
-                                        paths.dataPath("Remark"));
+                                        paths.dataPath("Remark"), &window);
     window.setCommentWindowShower([&comments] { comments.show(); });
     harvik::gui::RecordingCommands recordingCommands(window, record, &comments, &catalogues, paths);
     files = &recordingCommands;
 
     window.startUp();
     window.show();
+    // A comment opened with a recording on the command line stays in front of the main window.
+    if (harvik::gui::CommentWindow* comment = comments.window(); comment && comment->isVisible())
+        comment->raise();
     if (!slot)
         QMessageBox::critical(&window, QStringLiteral("Ошибка"),
                               QString::fromStdString(slot.error()));

@@ -1,12 +1,13 @@
 #include "recordings/comment_module.h"
 
 #include <QTextEdit>
+#include <QWindow>
 
 namespace harvik::gui {
 
 CommentModule::CommentModule(app::NotificationBus& bus, IniFile& config,
-                             std::filesystem::path remarkFolder)
-    : bus_(bus), config_(config), remarkFolder_(std::move(remarkFolder)) {
+                             std::filesystem::path remarkFolder, QWidget* owner)
+    : bus_(bus), config_(config), remarkFolder_(std::move(remarkFolder)), owner_(owner) {
     bus_.subscribe(app::Module::Comment, [this](app::Notification code) { onNotification(code); });
 }
 
@@ -15,8 +16,16 @@ CommentModule::~CommentModule() {
 }
 
 CommentWindow& CommentModule::ensureWindow() {
-    if (!window_)
+    if (!window_) {
         window_ = std::make_unique<CommentWindow>(config_, remarkFolder_);
+        if (owner_) {
+            // A free window that the desktop keeps above the main window, even when the
+            // main window is shown after it (a recording with a comment opened at start-up).
+            window_->winId();
+            owner_->winId();
+            window_->windowHandle()->setTransientParent(owner_->windowHandle());
+        }
+    }
     return *window_;
 }
 

@@ -14,8 +14,10 @@ namespace harvik::gui {
 
 class CommentModule {
 public:
-    // bus and config (Harvik.ini in memory) must outlive the module.
-    CommentModule(app::NotificationBus& bus, IniFile& config, std::filesystem::path remarkFolder);
+    // bus and config (Harvik.ini in memory) must outlive the module, and so must owner, the
+    // window the comment window stays above (none when null).
+    CommentModule(app::NotificationBus& bus, IniFile& config, std::filesystem::path remarkFolder,
+                  QWidget* owner = nullptr);
     ~CommentModule();
     CommentModule(const CommentModule&) = delete;
     CommentModule& operator=(const CommentModule&) = delete;
@@ -33,6 +35,7 @@ private:
     app::NotificationBus& bus_;
     IniFile& config_;
     std::filesystem::path remarkFolder_;
+    QWidget* owner_;
     std::unique_ptr<CommentWindow> window_;
 };
 
