@@ -2,6 +2,7 @@
 // must be safe, and whatever is read must write back to bytes that read the same again.
 
 #include "sensors/catalogue_format.h"
+#include "stable_write.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,18 +18,8 @@ template <class Catalogue>
 void checkStable(std::span<const std::uint8_t> bytes,
                  harvik::Result<Catalogue> (*decode)(std::span<const std::uint8_t>),
                  harvik::Result<Bytes> (*encode)(const Catalogue&)) {
-    const auto first = decode(bytes);
-    if (!first)
-        return;
-    const auto written = encode(*first);
-    if (!written)
-        __builtin_trap(); // a file that was read always fits the limits of the writer
-    const auto second = decode(*written);
-    if (!second)
-        __builtin_trap();
-    const auto rewritten = encode(*second);
-    if (!rewritten || *rewritten != *written)
-        __builtin_trap();
+    if (const auto first = decode(bytes))
+        harvik::fuzz::expectStableWrite(*first, encode, decode);
 }
 
 } // namespace

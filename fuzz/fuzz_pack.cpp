@@ -2,24 +2,20 @@
 // bounded, and a pack that was read must write back to a stream that reads the same again.
 
 #include "sensors/pack.h"
+#include "stable_write.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace {
 
 void checkStable(const harvik::sensors::Pack& pack) {
     using namespace harvik::sensors;
-    const auto written = serializePack(pack);
-    if (!written)
-        __builtin_trap();
-    const auto again = parsePack(*written);
-    if (!again)
-        __builtin_trap();
-    const auto rewritten = serializePack(*again);
-    if (!rewritten || *rewritten != *written)
-        __builtin_trap();
+    harvik::fuzz::expectStableWrite(
+        pack, [](const Pack& p) { return serializePack(p); },
+        [](const std::vector<std::uint8_t>& b) { return parsePack(b); });
 }
 
 } // namespace

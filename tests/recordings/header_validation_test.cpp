@@ -34,10 +34,25 @@ TEST(SweepHeaderValidation, WellFormedHeadersAreAccepted) {
     EXPECT_TRUE(validate(validSweepHeader(1, kMaxSweepBytes / 2)));
 }
 
-struct SweepCase {
+template <class Header> struct FaultCase {
     const char* fault;
-    std::function<void(OscAcqSettings&)> spoil;
+    std::function<void(Header&)> spoil;
 };
+using SweepCase = FaultCase<OscAcqSettings>;
+using StreamCase = FaultCase<StreamAcqSettings>;
+
+// Each case spoils one field of a valid header; the reader's message must refuse it.
+template <class Header, std::size_t N>
+void expectEachFaultRefused(const Header& valid, const FaultCase<Header> (&cases)[N]) {
+    ASSERT_TRUE(validate(valid));
+    for (const auto& c : cases) {
+        Header h = valid;
+        c.spoil(h);
+        const Status status = validate(h);
+        ASSERT_FALSE(status) << c.fault;
+        EXPECT_EQ(status.error(), kProcessDataMessage) << c.fault;
+    }
+}
 
 TEST(SweepHeaderValidation, EachBadFieldIsRejected) {
     const SweepCase cases[] = {
@@ -145,14 +160,7 @@ TEST(SweepHeaderValidation, EachBadFieldIsRejected) {
              h.Gain2[2] = kInf;
          }},
     };
-    for (const auto& c : cases) {
-        auto h = validSweepHeader(3);
-        ASSERT_TRUE(validate(h));
-        c.spoil(h);
-        const Status status = validate(h);
-        ASSERT_FALSE(status) << c.fault;
-        EXPECT_EQ(status.error(), kProcessDataMessage) << c.fault;
-    }
+    expectEachFaultRefused(validSweepHeader(3), cases);
 }
 
 TEST(SweepHeaderValidation, UnusedPositionsMayHoldAnything) {
@@ -188,11 +196,6 @@ TEST(StreamHeaderValidation, SizesFollowTheChannelCount) {
         EXPECT_EQ(pairBytesFor(n), kPairBytes[n]) << int(n);
     }
 }
-
-struct StreamCase {
-    const char* fault;
-    std::function<void(StreamAcqSettings&)> spoil;
-};
 
 TEST(StreamHeaderValidation, EachBadFieldIsRejected) {
     const StreamCase cases[] = {
@@ -258,14 +261,7 @@ TEST(StreamHeaderValidation, EachBadFieldIsRejected) {
              h.Gain1[1] = kInf;
          }},
     };
-    for (const auto& c : cases) {
-        auto h = validStreamHeader(3);
-        ASSERT_TRUE(validate(h));
-        c.spoil(h);
-        const Status status = validate(h);
-        ASSERT_FALSE(status) << c.fault;
-        EXPECT_EQ(status.error(), kProcessDataMessage) << c.fault;
-    }
+    expectEachFaultRefused(validStreamHeader(3), cases);
 }
 
 TEST(StreamHeaderValidation, InputLWordParts) {
