@@ -4,6 +4,7 @@
 
 #include "decoding/stream_layout.h"
 #include "recordings/acq_fields.h"
+#include "recordings/stream_acq_settings.h"
 
 #include <cstdint>
 #include <span>
@@ -35,6 +36,9 @@ struct StreamShape {
     std::uint64_t lastPair() const { return pairOfValue(total * channels - 1); }
 };
 
+// The shape of a recording with `total` samples per channel.
+StreamShape streamShape(const StreamAcqSettings& header, std::uint64_t total);
+
 // Values of sample s at position m go to values[m x count + s - first]; L states (when wanted)
 // to lStates[s - first].
 struct OutputRows {
@@ -52,6 +56,9 @@ void decodePlainSamples(const StreamWindow& window, unsigned channels, const Coe
 // L-analogue streams: the window reaches further both ways, by the pairs these give.
 std::uint64_t lAnalogueLookback(const StreamShape& shape);
 std::uint64_t lAnalogueLookahead(const StreamShape& shape);
+// Samples at the start of an L-analogue recording whose L state no later data can change: those
+// followed by an L sample within the recording.
+std::uint64_t lAnalogueSettledSamples(const StreamShape& shape);
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& shape,
                             const Coefficients& c, std::uint64_t s0, std::uint64_t s1,
                             const OutputRows& out);

@@ -71,27 +71,13 @@ std::uint64_t totalSamples(const SampleRequest& r) {
     return std::min(total, present);
 }
 
-StreamShape shapeOf(const StreamAcqSettings& h, std::uint64_t total) {
-    StreamShape shape;
-    shape.channels = h.ActiveCount;
-    shape.total = total;
-    if (lAnalogue(h)) {
-        // Bits 2-7 of the logic word: the phase the trigger search found. Pair k carries an L
-        // sample when (k - phase + 1) is a multiple of the group.
-        const std::uint64_t phase = (h.LogicWord >> 2) & 0x3F;
-        shape.lGroup = lGroup(h);
-        shape.lResidue = (phase + shape.lGroup - 1) % shape.lGroup;
-    }
-    return shape;
-}
-
 Result<StreamShape> plan(SampleRequest& r) {
     r.First = r.Last = r.Count = 0;
     if (r.Settings == nullptr || r.Source == nullptr)
         return processDataError();
     if (auto valid = validate(*r.Settings); !valid)
         return Error{valid.error()};
-    const StreamShape shape = shapeOf(*r.Settings, totalSamples(r));
+    const StreamShape shape = streamShape(*r.Settings, totalSamples(r));
     auto range = requestedRange(r, static_cast<std::int64_t>(shape.total));
     if (!range)
         return Error{range.error()};
@@ -142,6 +128,20 @@ PairSpan pairsFor(const StreamShape& shape, std::uint64_t s0, std::uint64_t s1) 
 }
 
 } // namespace
+
+StreamShape streamShape(const StreamAcqSettings& h, std::uint64_t total) {
+    StreamShape shape;
+    shape.channels = h.ActiveCount;
+    shape.total = total;
+    if (lAnalogue(h)) {
+        // Bits 2-7 of the logic word: the phase the trigger search found. Pair k carries an L
+        // sample when (k - phase + 1) is a multiple of the group.
+        const std::uint64_t phase = (h.LogicWord >> 2) & 0x3F;
+        shape.lGroup = lGroup(h);
+        shape.lResidue = (phase + shape.lGroup - 1) % shape.lGroup;
+    }
+    return shape;
+}
 
 Status resolveRange(SampleRequest& request) {
     auto shape = plan(request);

@@ -69,6 +69,14 @@ std::uint64_t lAnalogueLookahead(const StreamShape& shape) {
     return shape.lGroup;
 }
 
+std::uint64_t lAnalogueSettledSamples(const StreamShape& shape) {
+    std::uint64_t last = 0;
+    if (shape.total == 0 || !lPairAtOrBelow(shape, shape.lastPair(), last))
+        return 0;
+    // Sample i is settled when its first pair starts at or before that L pair.
+    return std::min(shape.total, 2 * last / shape.channels + 1);
+}
+
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                             std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
     const unsigned n = s.channels;

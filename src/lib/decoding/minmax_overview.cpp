@@ -1,0 +1,227 @@
+#include "decoding/minmax_overview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace harvik {
+namespace {
+
+// Enough levels for 64 x 16^9 (about 4 x 10^12) samples per series.
+constexpr unsigned kLevels = 10;
+// Entries are stored in chunks that never move, so readers can use them while the writer adds.
+constexpr std::uint64_t kChunkEntries = 4096;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+struct Entry {
+    float min, max;
+};
+
+// The largest float not above v, and the smallest not below.
+float floatBelow(double v) {
+    if (v > kFloatMax)
+        return std::numeric_limits<float>::max();
+    if (v < -kFloatMax)
+        return -std::numeric_limits<float>::infinity();
+    const float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float floatAbove(double v) {
+    if (v < -kFloatMax)
+        return std::numeric_limits<float>::lowest();
+    if (v > kFloatMax)
+        return std::numeric_limits<float>::infinity();
+    const float f = static_cast<float>(v);
+    return f < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// A running minimum and maximum of `count` items (samples at level 0, entries of the level
+// below otherwise).
+struct Accumulator {
+    double min = kInfinity;
+    double max = -kInfinity;
+    std::uint64_t count = 0;
+
+    void add(double lo, double hi) {
+        min = std::min(min, lo);
+        max = std::max(max, hi);
+    }
+    Entry rounded() const { return {floatBelow(min), floatAbove(max)}; }
+};
+
+// Minimum and maximum of values[0, count), four lanes so the loop is not one long dependency.
+void minMaxOf(const double* values, std::uint64_t count, Accumulator& into) {
+    double lo[4] = {kInfinity, kInfinity, kInfinity, kInfinity};
+    double hi[4] = {-kInfinity, -kInfinity, -kInfinity, -kInfinity};
+    std::uint64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            lo[lane] = std::min(lo[lane], values[i + lane]);
+            hi[lane] = std::max(hi[lane], values[i + lane]);
+        }
+    }
+    for (; i < count; ++i)
+        into.add(values[i], values[i]);
+    for (unsigned lane = 0; lane < 4; ++lane)
+        into.add(lo[lane], hi[lane]);
+}
+
+// Column i of [0, span) split into k: starts at span x i / k (without overflow).
+std::uint64_t columnStart(std::uint64_t span, std::uint64_t i, std::uint64_t k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(span) * i / k);
+}
+
+} // namespace
+
+struct MinMaxOverview::Series {
+    // Chunk tables change only under the exclusive lock; entries below the published counts
+    // never change.
+    std::array<std::vector<std::unique_ptr<Entry[]>>, kLevels> chunks;
+    std::array<std::uint64_t, kLevels> complete{};
+    std::array<Accumulator, kLevels> pending{};
+
+    const Entry& entry(unsigned level, std::uint64_t index) const {
+        return chunks[level][index / kChunkEntries][index % kChunkEntries];
+    }
+};
+
+struct MinMaxOverview::Published {
+    std::uint64_t samples = 0;
+    std::vector<std::array<std::uint64_t, kLevels>> complete;
+    std::vector<std::array<Accumulator, kLevels>> pending;
+};
+
+MinMaxOverview::MinMaxOverview(unsigned seriesCount)
+    : seriesCount_(seriesCount), published_(std::make_unique<Published>()) {
+    for (unsigned s = 0; s < seriesCount; ++s)
+        series_.push_back(std::make_unique<Series>());
+    published_->complete.resize(seriesCount);
+    published_->pending.resize(seriesCount);
+}
+
+MinMaxOverview::~MinMaxOverview() = default;
+
+std::uint64_t MinMaxOverview::entrySamples(unsigned level) {
+    std::uint64_t samples = kOverviewFirstLevel;
+    for (unsigned l = 0; l < level; ++l)
+        samples *= kOverviewLevelFactor;
+    return samples;
+}
+
+std::uint64_t MinMaxOverview::samples() const {
+    std::shared_lock lock(mutex_);
+    return published_->samples;
+}
+
+std::uint64_t MinMaxOverview::memoryBytes() const {
+    std::shared_lock lock(mutex_);
+    std::uint64_t chunks = 0;
+    for (const auto& s : series_)
+        for (const auto& level : s->chunks)
+            chunks += level.size();
+    return chunks * kChunkEntries * sizeof(Entry);
+}
+
+void MinMaxOverview::append(std::span<const double> values, std::uint64_t count) {
+    if (count == 0 || values.size() / seriesCount_ < count)
+        return;
+    // Stores a finished entry of `level` and carries it into the level above.
+    auto store = [this](Series& s, unsigned level, Entry e, auto& self) -> void {
+        const std::uint64_t index = s.complete[level];
+        if (index % kChunkEntries == 0 && index / kChunkEntries == s.chunks[level].size()) {
+            auto chunk = std::make_unique<Entry[]>(kChunkEntries);
+            std::unique_lock lock(mutex_);
+            s.chunks[level].push_back(std::move(chunk));
+        }
+        s.chunks[level][index / kChunkEntries][index % kChunkEntries] = e;
+        ++s.complete[level];
+        if (level + 1 == kLevels)
+            return;
+        Accumulator& above = s.pending[level + 1];
+        above.add(e.min, e.max);
+        if (++above.count == kOverviewLevelFactor) {
+            const Entry full = above.rounded();
+            above = {};
+            self(s, level + 1, full, self);
+        }
+    };
+    for (unsigned si = 0; si < seriesCount_; ++si) {
+        Series& s = *series_[si];
+        const double* v = values.data() + si * count;
+        Accumulator& first = s.pending[0];
+        for (std::uint64_t done = 0; done < count;) {
+            const std::uint64_t take = std::min(kOverviewFirstLevel - first.count, count - done);
+            minMaxOf(v + done, take, first);
+            first.count += take;
+            done += take;
+            if (first.count == kOverviewFirstLevel) {
+                const Entry full = first.rounded();
+                first = {};
+                store(s, 0, full, store);
+            }
+        }
+    }
+    std::unique_lock lock(mutex_);
+    published_->samples += count;
+    for (unsigned si = 0; si < seriesCount_; ++si) {
+        published_->complete[si] = series_[si]->complete;
+        published_->pending[si] = series_[si]->pending;
+    }
+}
+
+bool MinMaxOverview::columns(unsigned series, std::uint64_t first, std::uint64_t last,
+                             std::span<MinMax> out) const {
+    if (out.empty() || series >= seriesCount_ || first >= last)
+        return false;
+    const std::uint64_t span = last - first;
+    const std::uint64_t k = out.size();
+    const std::uint64_t narrowest = span / k;
+    if (narrowest < kOverviewFirstLevel)
+        return false;
+    unsigned level = 0;
+    while (level + 1 < kLevels && entrySamples(level + 1) <= narrowest)
+        ++level;
+    const std::uint64_t width = entrySamples(level);
+
+    std::shared_lock lock(mutex_);
+    const Series& s = *series_[series];
+    const std::uint64_t samples = published_->samples;
+    const std::uint64_t complete = published_->complete[series][level];
+    // The samples after the level's last whole entry.
+    Accumulator tail;
+    for (unsigned l = 0; l <= level; ++l)
+        tail.add(published_->pending[series][l].min, published_->pending[series][l].max);
+
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (std::uint64_t i = 0; i < k; ++i) {
+        const std::uint64_t c0 = first + columnStart(span, i, k);
+        const std::uint64_t c1 = first + columnStart(span, i + 1, k);
+        if (c0 >= samples) {
+            out[i] = {kNaN, kNaN};
+            continue;
+        }
+        const std::uint64_t e0 = c0 / width;
+        const std::uint64_t e1 = (std::min(c1, samples) - 1) / width;
+        Accumulator a;
+        for (std::uint64_t e = e0; e <= e1 && e < complete; ++e) {
+            const Entry& entry = s.entry(level, e);
+            a.add(entry.min, entry.max);
+        }
+        if (e1 >= complete)
+            a.add(tail.min, tail.max);
+        out[i] = {floatBelow(a.min), floatAbove(a.max)};
+    }
+    return true;
+}
+
+MinMax scaledMinMax(MinMax volts, double gain, double offset) {
+    const double a = gain * volts.Min + offset;
+    const double b = gain * volts.Max + offset;
+    return gain < 0 ? MinMax{b, a} : MinMax{a, b};
+}
+
+} // namespace harvik
