@@ -1,0 +1,158 @@
+// The min/max overview: a chart-sized query must not grow with the samples behind it, and
+// building the overview of a recording file must keep up with reading the file.
+//
+// BM_OverviewColumns/<samples>: 2000 columns over the whole of a one-series overview; the
+// counter `vs_smallest` is its time over the time of the same query over the smallest range
+// the overview answers at 2000 columns (128000 samples), measured in the same run.
+// BM_OverviewBuild/<channels>: the overview of a recording file built by OverviewBuilder; the
+// counter `vs_read` is its stream bytes per second over those of a plain read of the same file
+// in the same block size (from the page cache, so harder to match than a disk).
+
+#include "decoding/minmax_overview.h"
+#include "decoding/overview_builder.h"
+#include "decoding/stream_source.h"
+#include "recordings/byte_source.h"
+#include "recordings/stream_acq_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace harvik;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kColumns = 2000;
+constexpr std::uint64_t kSmallest = kColumns * kOverviewFirstLevel;
+
+std::unique_ptr<MinMaxOverview> rampOverview(std::uint64_t samples) {
+    auto o = std::make_unique<MinMaxOverview>(1);
+    std::vector<double> block(1 << 16);
+    std::mt19937 random(1);
+    for (std::uint64_t at = 0; at < samples; at += block.size()) {
+        const std::uint64_t count = std::min<std::uint64_t>(block.size(), samples - at);
+        for (std::uint64_t i = 0; i < count; ++i)
+            block[i] = static_cast<double>(random() % 4096);
+        o->append(block, count);
+    }
+    return o;
+}
+
+// Seconds per query, over about 50 ms.
+double querySeconds(const MinMaxOverview& o, std::uint64_t samples) {
+    std::vector<MinMax> out(kColumns);
+    std::size_t queries = 0;
+    const auto start = Clock::now();
+    auto now = start;
+    while (now - start < std::chrono::milliseconds(50)) {
+        benchmark::DoNotOptimize(o.columns(0, 0, samples, out));
+        benchmark::ClobberMemory();
+        ++queries;
+        now = Clock::now();
+    }
+    return std::chrono::duration<double>(now - start).count() / static_cast<double>(queries);
+}
+
+void BM_OverviewColumns(benchmark::State& state) {
+    const auto samples = static_cast<std::uint64_t>(state.range(0));
+    const auto o = rampOverview(samples);
+    const auto smallest = rampOverview(kSmallest);
+    std::vector<MinMax> out(kColumns);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        if (!o->columns(0, 0, samples, out))
+            state.SkipWithError("query refused");
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    state.counters["vs_smallest"] = seconds / querySeconds(*smallest, kSmallest);
+    state.counters["bytes_per_sample"] =
+        static_cast<double>(o->memoryBytes()) / static_cast<double>(samples);
+}
+
+StreamAcqSettings header(unsigned n) {
+    StreamAcqSettings h;
+    h.ActiveCount = static_cast<std::uint8_t>(n);
+    for (unsigned m = 0; m < n; ++m) {
+        h.Order[m] = static_cast<std::uint8_t>(m);
+        h.Enabled[m] = 1;
+        h.Gain1[m] = h.Gain2[m] = 20.0 / 65536;
+        h.Offset1[m] = h.Offset2[m] = -10;
+    }
+    h.Rate = 10000;
+    h.FrameBytes = frameBytesFor(h.ActiveCount);
+    h.FrameBytesPlus2 = h.FrameBytes + 2;
+    h.PairBytes = pairBytesFor(h.ActiveCount);
+    h.BlockBytes = 4096;
+    return h;
+}
+
+// A recording's stream in a temporary file, removed at the end.
+struct StreamFile {
+    std::filesystem::path path;
+    explicit StreamFile(std::size_t bytes)
+        : path(std::filesystem::temp_directory_path() /
+               ("overview_bench_" + std::to_string(::getpid()) + ".bin")) {
+        std::vector<char> s(bytes);
+        std::mt19937 random(2);
+        for (auto& b : s)
+            b = static_cast<char>(random());
+        std::ofstream(path, std::ios::binary).write(s.data(), static_cast<std::streamsize>(bytes));
+    }
+    ~StreamFile() { std::filesystem::remove(path); }
+};
+
+// Stream bytes per second of a plain read of the file, in blocks the size the builder reads.
+double readRate(ByteSource& file, std::size_t block) {
+    std::vector<std::uint8_t> buffer(block);
+    const std::uint64_t size = file.size();
+    std::uint64_t bytes = 0;
+    const auto start = Clock::now();
+    for (std::uint64_t at = 0; at < size; at += block) {
+        const auto got = file.readAt(at, buffer);
+        bytes += got ? *got : 0;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return static_cast<double>(bytes) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_OverviewBuild(benchmark::State& state) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    const StreamAcqSettings h = header(n);
+    const std::size_t bytes = 48u << 20;
+    const StreamFile file(bytes);
+    auto opened = FileByteSource::open(file.path);
+    if (!opened) {
+        state.SkipWithError("cannot open the stream file");
+        return;
+    }
+    FileStreamSource source(**opened, 0, bytes);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        MinMaxOverview o(overviewSeriesCount(h));
+        if (!OverviewBuilder(h, o).build(source).ok())
+            state.SkipWithError("build failed");
+        benchmark::DoNotOptimize(o.samples());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double built = static_cast<double>(state.iterations() * bytes) / seconds;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    const std::size_t block = static_cast<std::size_t>(OverviewBuilder::kBlockSamples * 3 * n / 2);
+    state.counters["vs_read"] = built / readRate(**opened, block);
+}
+
+BENCHMARK(BM_OverviewColumns)->Arg(kSmallest)->Arg(10'000'000)->Arg(100'000'000);
+BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
