@@ -33,6 +33,8 @@ public:
     // Cancels a bulk read in flight.
     void halt();
     bool attached() const;
+    // The calling thread's last transport status (its code is the USB status of a failure).
+    TransportStatus lastStatus() const { return transport_.lastStatus(); }
     // Observers told after the attach hook cleared the state cache, and on detach; called on the
     // transport's thread. Set before open().
     void setAttachObservers(std::function<void()> onAttach, std::function<void()> onDetach);
