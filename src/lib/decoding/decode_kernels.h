@@ -26,6 +26,9 @@ struct Coefficients {
     PositionValues gain1{}, offset1{}, gain2{}, offset2{};
 };
 
+// The same coefficients laid out for the frame loop (frame_decoder.h).
+struct LaneCoefficients;
+
 // What the whole decode needs to know about the stream beyond the window.
 struct StreamShape {
     unsigned channels = 1;
@@ -51,7 +54,8 @@ struct OutputRows {
 // Plain streams: samples [s0, s1); the window reaches from the pair of the first value to the
 // low-bits byte of the pair of the last.
 void decodePlainSamples(const StreamWindow& window, unsigned channels, const Coefficients& c,
-                        std::uint64_t s0, std::uint64_t s1, const OutputRows& out);
+                        const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                        const OutputRows& out);
 
 // L-analogue streams: the window reaches further both ways, by the pairs these give.
 std::uint64_t lAnalogueLookback(const StreamShape& shape);
@@ -60,7 +64,7 @@ std::uint64_t lAnalogueLookahead(const StreamShape& shape);
 // followed by an L sample within the recording.
 std::uint64_t lAnalogueSettledSamples(const StreamShape& shape);
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& shape,
-                            const Coefficients& c, std::uint64_t s0, std::uint64_t s1,
-                            const OutputRows& out);
+                            const Coefficients& c, const LaneCoefficients& lanes, std::uint64_t s0,
+                            std::uint64_t s1, const OutputRows& out);
 
 } // namespace harvik

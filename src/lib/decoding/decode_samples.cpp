@@ -1,6 +1,7 @@
 #include "decoding/decode_samples.h"
 
 #include "decoding/decode_kernels.h"
+#include "decoding/frame_decoder.h"
 #include "decoding/stream_layout.h"
 #include "recordings/messages.h"
 #include "recordings/sensor_conversion.h"
@@ -165,6 +166,7 @@ Status DecodeSamples(SampleRequest& r, SampleOutput output) {
         return ready;
 
     const Coefficients c = coefficientsOf(r);
+    const LaneCoefficients lanes = laneCoefficients(c, n);
     const OutputRows rows{output.Values.data(), r.Count, r.First,
                           output.LStates.empty() ? nullptr : output.LStates.data()};
     const std::uint64_t chunk = 2 * std::max<std::uint64_t>(1, kWindowBytes / (kStepBytes * n));
@@ -177,9 +179,9 @@ Status DecodeSamples(SampleRequest& r, SampleOutput output) {
             return Error{bytes.error()};
         const StreamWindow window{*bytes, pairs.first};
         if (shape.lGroup != 0)
-            decodeLAnalogueSamples(window, shape, c, s0, s1, rows);
+            decodeLAnalogueSamples(window, shape, c, lanes, s0, s1, rows);
         else
-            decodePlainSamples(window, n, c, s0, s1, rows);
+            decodePlainSamples(window, n, c, lanes, s0, s1, rows);
     }
     return {};
 }

@@ -3,29 +3,25 @@
 // paths. A high-byte code close to the previous full code of its position and path is taken
 // as that code, so the coarse pairs do not show as steps in the trace.
 //
-// Everything here depends on the recording alone, never on where a range starts: the walk
-// starts early enough to have seen every position on both paths, and the L state of a sample
-// comes from the L samples around it, looked up beyond the range where needed.
+// The values go through the shared frame loop as if every pair were full; a second pass puts
+// the coarse pairs right. The previous value of a position on the same path lies a fixed
+// distance back (n values for an even n, 2n for an odd one), so whether it was full, and its
+// code, come straight from the stream.
+//
+// Everything here depends on the recording alone, never on where a range starts: the window
+// reaches back far enough for those previous values, and the L state of a sample comes from
+// the L samples around it, looked up beyond the range where needed.
 
 #include "decoding/decode_kernels.h"
+#include "decoding/frame_decoder.h"
 
 #include <algorithm>
-#include <array>
 
 namespace harvik {
 namespace {
 
 // How far a high-byte code may lie from the previous full code and still be replaced by it.
 constexpr std::uint32_t kCoarseTolerance = 512;
-
-inline double toValue(std::uint32_t code, double gain, double offset) {
-    return static_cast<double>(code) * gain + offset;
-}
-
-struct PreviousCode {
-    std::uint32_t code = 0;
-    bool full = false; // from a pair with low bits
-};
 
 // The pair nearest below or at `pair` that carries input L, or none when it would be below 0.
 bool lPairAtOrBelow(const StreamShape& s, std::uint64_t pair, std::uint64_t& found) {
@@ -36,27 +32,68 @@ bool lPairAtOrBelow(const StreamShape& s, std::uint64_t pair, std::uint64_t& fou
     return true;
 }
 
-std::uint64_t lPairAbove(const StreamShape& s, std::uint64_t pair) {
-    const std::uint64_t next = pair + 1;
-    return next + (s.lResidue + s.lGroup - next % s.lGroup) % s.lGroup;
+std::uint64_t lPairAtOrAbove(const StreamShape& s, std::uint64_t pair) {
+    return pair + (s.lResidue + s.lGroup - pair % s.lGroup) % s.lGroup;
+}
+
+// Rewrites the values of the coarse pairs among values [s0 x n, s1 x n).
+void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
+                         std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
+    const unsigned n = s.channels;
+    const std::uint64_t firstValue = s0 * n, endValue = s1 * n;
+    // Pairs back to the previous value of the same position and path, and whether that pair
+    // carries L too.
+    const std::uint64_t back = n % 2 == 0 ? n / 2 : n;
+    const bool previousCoarse = back % s.lGroup == 0;
+    const PositionValues* gains[2] = {&c.gain1, &c.gain2};
+    const PositionValues* offsets[2] = {&c.offset1, &c.offset2};
+    for (std::uint64_t pair = lPairAtOrAbove(s, pairOfValue(firstValue)); 2 * pair < endValue;
+         pair += s.lGroup) {
+        const std::uint8_t* step = window.step(pair);
+        for (unsigned path = 0; path < 2; ++path) {
+            const std::uint64_t value = 2 * pair + path;
+            if (value < firstValue || value >= endValue)
+                continue;
+            std::uint32_t code = highByteCode(step[2 * path]);
+            if (pair >= back && !previousCoarse) {
+                const std::uint32_t previous =
+                    codeOfValue<kLAnaloguePath2Mask>(window.step(pair - back), path == 0);
+                const std::uint32_t distance = code > previous ? code - previous : previous - code;
+                if (distance <= kCoarseTolerance)
+                    code = previous;
+            }
+            const unsigned m = static_cast<unsigned>(value % n);
+            out.values[m * out.count + value / n - out.first] =
+                static_cast<double>(code) * (*gains[path])[m] + (*offsets[path])[m];
+        }
+    }
 }
 
 // The L state of a sample: the L sample of the last pair that starts inside it (a pair starts
 // inside sample i when its path-1 value does); without one, the next L sample of the recording;
-// after the last one, the last; 0 when the recording has none.
-std::uint8_t lState(const StreamWindow& window, const StreamShape& s, std::uint64_t sample) {
+// after the last one, the last; 0 when the recording has none. One running pass: `below` is the
+// last L pair at or before the sample's last pair, `next` the one after it.
+void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64_t s0,
+                   std::uint64_t s1, const OutputRows& out) {
     const std::uint64_t n = s.channels;
-    const std::uint64_t lo = (sample * n + 1) / 2; // first pair with 2 x pair >= n x sample
-    const std::uint64_t hi = lastPairOfSample(sample, s.channels);
-    std::uint64_t pair = 0;
-    if (lPairAtOrBelow(s, hi, pair) && pair >= lo)
-        return lSample(window.step(pair));
-    pair = lPairAbove(s, hi);
-    if (pair <= s.lastPair())
-        return lSample(window.step(pair));
-    if (lPairAtOrBelow(s, s.lastPair(), pair))
-        return lSample(window.step(pair));
-    return 0;
+    const std::uint64_t lastPair = s.lastPair();
+    std::uint64_t below = 0;
+    bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, s.channels), below);
+    std::uint64_t next = haveBelow ? below + s.lGroup : s.lResidue;
+    for (std::uint64_t sample = s0; sample < s1; ++sample) {
+        const std::uint64_t first = (sample * n + 1) / 2; // first pair with 2 x pair >= n x sample
+        const std::uint64_t last = (sample * n + n - 1) / 2;
+        for (; next <= last; next += s.lGroup) {
+            below = next;
+            haveBelow = true;
+        }
+        std::uint8_t state = 0;
+        if (haveBelow && (below >= first || next > lastPair))
+            state = lSample(window.step(below));
+        else if (next <= lastPair)
+            state = lSample(window.step(next));
+        out.lStates[sample - out.first] = state;
+    }
 }
 
 } // namespace
@@ -78,47 +115,12 @@ std::uint64_t lAnalogueSettledSamples(const StreamShape& shape) {
 }
 
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
-                            std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
-    const unsigned n = s.channels;
-    const std::uint64_t firstValue = s0 * n;
-    const std::uint64_t endValue = s1 * n;
-    std::array<std::array<PreviousCode, kAnalogueChannels>, 2> previous{};
-    const std::array<const PositionValues*, 2> gains = {&c.gain1, &c.gain2};
-    const std::array<const PositionValues*, 2> offsets = {&c.offset1, &c.offset2};
-
-    std::uint64_t pair = window.firstPair;
-    std::uint64_t value = 2 * pair;
-    unsigned m = static_cast<unsigned>(value % n);
-    std::uint64_t sample = value / n;
-    std::uint64_t pairsToL = (s.lResidue + s.lGroup - pair % s.lGroup) % s.lGroup;
-    for (; value < endValue; ++pair) {
-        const std::uint8_t* step = window.step(pair);
-        const bool coarse = pairsToL == 0;
-        pairsToL = (coarse ? s.lGroup : pairsToL) - 1;
-        const std::array<std::uint32_t, 2> codes =
-            coarse ? std::array{highByteCode(step[0]), highByteCode(step[2])}
-                   : std::array{path1Code(step), path2CodeLAnalogue(step)};
-        for (unsigned path = 0; path < 2 && value < endValue; ++path, ++value) {
-            PreviousCode& kept = previous[path][m];
-            const PreviousCode earlier = kept;
-            std::uint32_t code = codes[path];
-            kept = {code, !coarse};
-            const std::uint32_t distance =
-                code > earlier.code ? code - earlier.code : earlier.code - code;
-            if (coarse && earlier.full && distance <= kCoarseTolerance)
-                code = earlier.code;
-            if (value >= firstValue)
-                out.values[m * out.count + sample - out.first] =
-                    toValue(code, (*gains[path])[m], (*offsets[path])[m]);
-            if (++m == n) {
-                m = 0;
-                ++sample;
-            }
-        }
-    }
+                            const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                            const OutputRows& out) {
+    decodeSampleValues<kLAnaloguePath2Mask>(window, s.channels, c, lanes, s0, s1, out);
+    replaceCoarseValues(window, s, c, s0, s1, out);
     if (out.lStates)
-        for (std::uint64_t sample = s0; sample < s1; ++sample)
-            out.lStates[sample - out.first] = lState(window, s, sample);
+        decodeLStates(window, s, s0, s1, out);
 }
 
 } // namespace harvik

@@ -1,0 +1,132 @@
+#pragma once
+// The inner loop shared by plain and L-analogue streams: whole frames (2 samples of each of the
+// n positions in n pairs), unrolled for each channel count. Each position's two values of a
+// frame (samples 2f and 2f + 1) are values m and n + m of the frame; they go out together as one
+// pair of doubles, code x gain + offset per lane, so the work per value is a conversion, a
+// multiply and an add on two values at once.
+
+#include "decoding/decode_kernels.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace harvik {
+
+// Per position, the coefficients of its two values in a frame: lane 0 for value m (path m mod
+// 2), lane 1 for value n + m (path (n + m) mod 2).
+struct LaneCoefficients {
+    alignas(16) std::array<std::array<double, 2>, kAnalogueChannels> gain{};
+    alignas(16) std::array<std::array<double, 2>, kAnalogueChannels> offset{};
+};
+
+inline LaneCoefficients laneCoefficients(const Coefficients& c, unsigned n) {
+    LaneCoefficients lanes;
+    for (unsigned m = 0; m < n; ++m) {
+        for (unsigned lane = 0; lane < 2; ++lane) {
+            const bool path1 = (lane * n + m) % 2 == 0;
+            lanes.gain[m][lane] = path1 ? c.gain1[m] : c.gain2[m];
+            lanes.offset[m][lane] = path1 ? c.offset1[m] : c.offset2[m];
+        }
+    }
+    return lanes;
+}
+
+// Path 2 keeps the converter's 11 bits in plain streams, 12 in L-analogue streams.
+inline constexpr std::uint32_t kPlainPath2Mask = 0xFFE0;
+inline constexpr std::uint32_t kLAnaloguePath2Mask = 0xFFF0;
+
+template <std::uint32_t Path2Mask>
+inline std::uint32_t codeOfValue(const std::uint8_t* step, bool path1) {
+    return path1 ? (std::uint32_t{step[0]} << 8) | ((std::uint32_t{step[4]} & 0x0F) << 4)
+                 : ((std::uint32_t{step[2]} << 8) | step[4]) & Path2Mask;
+}
+
+// at[0] = c0 x gain[0] + offset[0], at[1] = c1 x gain[1] + offset[1].
+inline void storeTwo(double* at, std::uint32_t c0, std::uint32_t c1, const double* gain,
+                     const double* offset) {
+#if defined(__SSE2__)
+    const __m128d codes =
+        _mm_cvtepi32_pd(_mm_set_epi32(0, 0, static_cast<int>(c1), static_cast<int>(c0)));
+    const __m128d values = _mm_add_pd(_mm_mul_pd(codes, _mm_load_pd(gain)), _mm_load_pd(offset));
+    _mm_storeu_pd(at, values);
+#else
+    at[0] = static_cast<double>(c0) * gain[0] + offset[0];
+    at[1] = static_cast<double>(c1) * gain[1] + offset[1];
+#endif
+}
+
+// Position M of a frame: values M and N + M.
+template <unsigned N, unsigned M, std::uint32_t Path2Mask>
+inline void decodePosition(const std::uint8_t* frame, double* row, const LaneCoefficients& c) {
+    constexpr unsigned v0 = M, v1 = N + M;
+    const std::uint32_t c0 = codeOfValue<Path2Mask>(frame + kStepBytes * (v0 / 2), v0 % 2 == 0);
+    const std::uint32_t c1 = codeOfValue<Path2Mask>(frame + kStepBytes * (v1 / 2), v1 % 2 == 0);
+    storeTwo(row, c0, c1, c.gain[M].data(), c.offset[M].data());
+}
+
+// Frames from `frame` on, their first sample at output index `index` (even).
+template <unsigned N, std::uint32_t Path2Mask>
+void decodeFrameValues(const std::uint8_t* frame, std::uint64_t frames, std::uint64_t index,
+                       const LaneCoefficients& coefficients, const OutputRows& out) {
+    const LaneCoefficients c = coefficients; // local: not reloaded after every store
+    std::array<double*, N> rows;
+    for (unsigned m = 0; m < N; ++m)
+        rows[m] = out.values + m * out.count + index;
+    for (std::uint64_t f = 0; f < frames; ++f, frame += kStepBytes * N) {
+        [&]<unsigned... M>(std::integer_sequence<unsigned, M...>) {
+            (decodePosition<N, M, Path2Mask>(frame, rows[M] + 2 * f, c), ...);
+        }
+        (std::make_integer_sequence<unsigned, N>{});
+    }
+}
+
+using FrameValueDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
+                                   const LaneCoefficients&, const OutputRows&);
+
+template <std::uint32_t Path2Mask>
+inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1> kFrameValueDecoders = {
+    nullptr,
+    decodeFrameValues<1, Path2Mask>,
+    decodeFrameValues<2, Path2Mask>,
+    decodeFrameValues<3, Path2Mask>,
+    decodeFrameValues<4, Path2Mask>,
+    decodeFrameValues<5, Path2Mask>,
+    decodeFrameValues<6, Path2Mask>,
+    decodeFrameValues<7, Path2Mask>,
+    decodeFrameValues<8, Path2Mask>};
+
+// The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
+// own, the whole frames between through the unrolled loop.
+template <std::uint32_t Path2Mask>
+void decodeSampleValues(const StreamWindow& window, unsigned n, const Coefficients& c,
+                        const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                        const OutputRows& out) {
+    auto single = [&](std::uint64_t sample) {
+        for (unsigned m = 0; m < n; ++m) {
+            const std::uint64_t value = sample * n + m;
+            const bool path1 = value % 2 == 0;
+            const std::uint32_t code =
+                codeOfValue<Path2Mask>(window.step(pairOfValue(value)), path1);
+            out.values[m * out.count + sample - out.first] =
+                static_cast<double>(code) * (path1 ? c.gain1[m] : c.gain2[m]) +
+                (path1 ? c.offset1[m] : c.offset2[m]);
+        }
+    };
+    std::uint64_t sample = s0;
+    if (sample % 2 == 1 && sample < s1)
+        single(sample++);
+    const std::uint64_t frames = (s1 - sample) / 2;
+    if (frames > 0)
+        kFrameValueDecoders<Path2Mask>[n](window.step(sample / 2 * n), frames, sample - out.first,
+                                          lanes, out);
+    sample += 2 * frames;
+    if (sample < s1)
+        single(sample);
+}
+
+} // namespace harvik
