@@ -1,0 +1,79 @@
+#pragma once
+// A simulated device in fast timing, started as the application starts it, with a temporary
+// folder for swap files and recordings; and the stream the simulator generated for a run.
+
+#include "device/device_session.h"
+#include "sim/make_simulated_device.h"
+#include "sim/stream_source.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace harvik::acquisition {
+
+struct TempFolder {
+    TempFolder() {
+        std::random_device seed;
+        path = std::filesystem::temp_directory_path() /
+               ("harvik-acq-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+struct SimRig {
+    explicit SimRig(const std::string& scenario = "idle4") {
+        sim::SimOptions options;
+        options.scenario = scenario;
+        options.timing = sim::Timing::Fast;
+        device = std::move(sim::makeSimulatedDevice(options).value());
+        session = std::make_unique<device::DeviceSession>(*device, [](int) {});
+        EXPECT_TRUE(session->start().open.ok());
+    }
+
+    // The bytes the simulator streamed for the last stream start command it took, from
+    // stream byte `from` on.
+    std::vector<std::uint8_t> generatedStream(std::uint64_t from, std::size_t length) const {
+        const auto log = device->commandLog();
+        for (auto it = log.rbegin(); it != log.rend(); ++it) {
+            if (it->frameClass != 8 || !it->accepted)
+                continue;
+            const sim::EngineSignals signals(device->scenario());
+            auto stream = sim::StreamSource::start(it->args, signals,
+                                                   sim::SimCalibration::typical(), it->time);
+            std::vector<std::uint8_t> bytes(length);
+            stream->read(from, bytes);
+            return bytes;
+        }
+        ADD_FAILURE() << "no stream was started";
+        return {};
+    }
+
+    std::unique_ptr<sim::SimulatedDevice> device;
+    std::unique_ptr<device::DeviceSession> session;
+    TempFolder folder;
+};
+
+// Polls `done` every millisecond for at most `limit` (a guard against a hang, not a timing test).
+template <class Done>
+bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace harvik::acquisition
