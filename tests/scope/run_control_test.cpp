@@ -1,0 +1,395 @@
+#include "run_fakes.h"
+#include "scope/run_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace harvik::scope {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RunControlTest : public ::testing::Test {
+protected:
+    RunControlTest() {
+        bus.subscribe(app::Module::MainWindow, [this](app::Notification n) {
+            log.push_back("N" + std::to_string(static_cast<int>(n)));
+        });
+    }
+
+    void advance(std::int64_t ms) {
+        clock.now += ms;
+        control.onTimer();
+    }
+    void complete(bool failed = false, std::uint32_t totalBytes = 4000) {
+        SweepCompletion c;
+        c.failed = failed;
+        c.sweep.header.Length = 1000;
+        c.sweep.header.Rate = 1000;
+        c.sweep.header.TotalBytes = totalBytes;
+        engine.sweepBusy = false;
+        control.sweepCompleted(c);
+    }
+    // A finished continuous oscilloscope run that left unsaved data.
+    void runOnce() {
+        control.clickRun();
+        advance(50);
+        complete();
+        control.keyF11();
+        log.clear();
+    }
+
+    Log log;
+    testing::FakeClock clock;
+    testing::FakeEngine engine{log};
+    testing::FakeHost host{log};
+    app::NotificationBus bus;
+    RunControl control{engine, host, clock, bus};
+};
+
+TEST_F(RunControlTest, SingleRunAcquiresOneSweepAndReturnsToIdle) {
+    control.clickSingle();
+    EXPECT_TRUE(control.singleDown());
+    EXPECT_FALSE(control.runEnabled());
+    advance(49);
+    EXPECT_EQ(std::ranges::count(log, "oscStart"), 0);
+    advance(1);
+    complete();
+    EXPECT_EQ(log, (Log{"prepare", "beforeUserRun", "reset", "N2", "N0", "oscStart", "showSweep",
+                        "N2", "N1"}));
+    EXPECT_FALSE(control.singleDown());
+    EXPECT_FALSE(control.running());
+    EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
+    EXPECT_TRUE(control.unsavedData());
+    EXPECT_FALSE(control.nextDeadline().has_value());
+}
+
+TEST_F(RunControlTest, ContinuousRunAnnouncesItsStartOnceAndStopsOnF11) {
+    control.keyF9();
+    advance(50);
+    complete();
+    advance(50);
+    complete();
+    advance(50);
+    engine.sweepBusy = true;
+    control.keyF11(); // a sweep is under way: the engine is asked to stop it
+    EXPECT_FALSE(control.buttonsAcceptClicks());
+    complete(true); // the stopped sweep reports its cancellation: no message
+    EXPECT_EQ(log, (Log{"prepare", "beforeUserRun", "reset", "N2", "N0", "oscStart", "showSweep",
+                        "N2", "oscStart", "showSweep", "N2", "oscStart", "oscStop", "N1"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(control.buttonsAcceptClicks());
+}
+
+TEST_F(RunControlTest, StopBetweenSweepsEndsAtOnce) {
+    control.clickRun();
+    advance(50);
+    complete();
+    log.clear();
+    control.clickRun(); // the pressed button stops
+    EXPECT_EQ(log, (Log{"N1"}));
+    EXPECT_FALSE(control.runDown());
+    EXPECT_FALSE(control.timerArmed(RunTimer::Run));
+}
+
+TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
+    struct Case {
+        const char* name;
+        SaveAnswer answer;
+        bool saveSucceeds;
+        bool starts;
+        Log log;
+    };
+    const Case cases[] = {
+        {"cancel", SaveAnswer::Cancel, true, false, {"ask"}},
+        {"yes, save fails or is cancelled", SaveAnswer::Yes, false, false, {"ask", "save"}},
+        {"yes, saved", SaveAnswer::Yes, true, true, {"ask", "save", "prepare"}},
+        {"no", SaveAnswer::No, true, true, {"ask", "prepare"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        runOnce();
+        ASSERT_TRUE(control.unsavedData());
+        host.answer = c.answer;
+        host.saveSucceeds = c.saveSucceeds;
+        control.clickRun();
+        const Log head(log.begin(), log.begin() + std::min(log.size(), c.log.size()));
+        EXPECT_EQ(head, c.log);
+        EXPECT_EQ(control.runDown(), c.starts);
+        if (!c.starts) {
+            EXPECT_TRUE(control.unsavedData());
+            EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
+        }
+        if (c.starts)
+            control.keyF11();
+    }
+}
+
+TEST_F(RunControlTest, NoQuestionWhenTheOptionIsOff) {
+    runOnce();
+    host.ask = false;
+    control.clickRun();
+    EXPECT_EQ(std::ranges::count(log, "ask"), 0);
+    EXPECT_TRUE(control.runDown());
+}
+
+TEST_F(RunControlTest, AFailedSweepReadStopsWithTheDeviceMessage) {
+    control.clickRun();
+    advance(50);
+    complete(true);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], (RunMessage{kAbortedCaption, sweepReadText()}));
+    EXPECT_FALSE(control.runDown());
+    EXPECT_EQ(log.back(), "N1");
+}
+
+TEST_F(RunControlTest, FrameRunStoresEveryFrameAndLocksTheOtherModes) {
+    ASSERT_TRUE(control.selectMode(MeasureMode::Frame));
+    EXPECT_FALSE(control.singleVisible());
+    control.clickRun();
+    EXPECT_FALSE(control.channelSwitchesAcceptClicks());
+    EXPECT_FALSE(control.modeEnabled(MeasureMode::Oscilloscope));
+    EXPECT_FALSE(control.selectMode(MeasureMode::Recorder));
+    for (int i = 0; i < 3; ++i) {
+        advance(50);
+        complete();
+    }
+    EXPECT_EQ(control.dataState(), DataSourceState::LiveFrames);
+    EXPECT_EQ(control.frames().endOffsets(),
+              (std::vector<std::uint64_t>{4315, 2 * 4315, 3 * 4315}));
+    EXPECT_EQ(control.currentFrame(), 3u);
+    EXPECT_DOUBLE_EQ(control.totalRunDays(), 3.0 / 86400);
+    control.keyF11();
+    EXPECT_TRUE(control.modeEnabled(MeasureMode::Oscilloscope));
+
+    control.selectFrame(2);
+    EXPECT_EQ(log.back(), "showFrame 2");
+    EXPECT_EQ(control.currentFrame(), 2u);
+}
+
+TEST_F(RunControlTest, TheFrameAreaStopsBeforeItsOffsetsOverflow) {
+    control.selectMode(MeasureMode::Frame);
+    control.clickRun();
+    advance(50);
+    complete(false, 0x80000000u);
+    advance(50);
+    complete(false, 0x80000000u);
+    EXPECT_EQ(std::ranges::count(log, "appendFrame"), 1);
+    EXPECT_EQ(control.frames().count(), 1u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], (RunMessage{kAbortedCaption, swapWriteText("/data/Swap.swp")}));
+    EXPECT_FALSE(control.runDown());
+    EXPECT_FALSE(control.running());
+}
+
+TEST_F(RunControlTest, AFailedFrameWriteStops) {
+    control.selectMode(MeasureMode::Frame);
+    control.clickRun();
+    host.appendSucceeds = false;
+    advance(50);
+    complete();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, kAbortedCaption);
+    EXPECT_EQ(std::ranges::count(log, "N2"), 1); // only the reset's
+    EXPECT_FALSE(control.running());
+}
+
+TEST_F(RunControlTest, StartFailuresShowTheirMessagesAndReleaseTheButton) {
+    struct Case {
+        MeasureMode mode;
+        bool swapCreates;
+        std::uint32_t streamResult;
+        std::string text;
+    };
+    const Case cases[] = {
+        {MeasureMode::Frame, false, 0, swapCreateText("/data/Swap.swp")},
+        {MeasureMode::Recorder, true, 5, swapCreateText("/data/Swap.swp")},
+        {MeasureMode::Recorder, true, 3, systemObjectText(3)},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        log.clear();
+        control.selectMode(c.mode);
+        host.swapCreates = c.swapCreates;
+        engine.startResult = c.streamResult;
+        control.clickRun();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], (RunMessage{kStartFailedCaption, c.text}));
+        EXPECT_FALSE(control.runDown());
+        EXPECT_EQ(std::ranges::count(log, "N0"), 0);
+        EXPECT_FALSE(control.nextDeadline().has_value());
+    }
+    EXPECT_EQ(systemObjectText(3).substr(0, 50),
+              std::string("Не удалось создать объект ядра (код ошибки 0003)").substr(0, 50));
+}
+
+TEST_F(RunControlTest, ModeChangeDuringASweepContinuesAsAFrameRun) {
+    control.clickRun();
+    advance(50);
+    log.clear();
+    ASSERT_TRUE(control.selectMode(MeasureMode::Frame));
+    complete(true);
+    advance(50);
+    EXPECT_EQ(log,
+              (Log{"oscStop", "N1", "prepare", "reset", "N2", "createSwap", "N0", "oscStart"}));
+    EXPECT_TRUE(control.runDown());
+    EXPECT_EQ(control.dataState(), DataSourceState::LiveFrames);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(RunControlTest, ModeChangeBetweenSweepsContinuesAtOnce) {
+    control.clickRun();
+    advance(50);
+    complete();
+    log.clear();
+    ASSERT_TRUE(control.selectMode(MeasureMode::Recorder));
+    EXPECT_EQ(log, (Log{"N1", "prepare", "reset", "N2", "streamStart", "N0"}));
+    EXPECT_EQ(control.dataState(), DataSourceState::LiveStream);
+}
+
+TEST_F(RunControlTest, TriggerChangeRestartsTheSweepWithoutAnnouncingAStop) {
+    host.trigger = true;
+    control.clickRun();
+    advance(50); // sweep started; no-trigger interval 40 + 1000 ms
+    clock.now += 100;
+    control.triggerChanged();
+    control.triggerChanged(); // one restart pending at a time
+    log.clear();
+    advance(939);
+    EXPECT_TRUE(log.empty());
+    advance(1);
+    EXPECT_EQ(log, (Log{"oscStop"}));
+    complete(true); // the stopped sweep: no message while restarting
+    advance(50);
+    EXPECT_EQ(log, (Log{"oscStop", "oscStart"}));
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(RunControlTest, NoTriggerTurnsTheButtonRedUntilASweepArrives) {
+    host.trigger = true;
+    control.clickRun();
+    advance(50);
+    advance(1039);
+    EXPECT_FALSE(control.noTriggerAlarm());
+    advance(1);
+    EXPECT_TRUE(control.noTriggerAlarm());
+    complete();
+    EXPECT_FALSE(control.noTriggerAlarm());
+}
+
+TEST_F(RunControlTest, RecorderRunFollowsTheStreamAndSavesItsHeader) {
+    host.trigger = true;
+    control.selectMode(MeasureMode::Recorder);
+    control.clickRun();
+    EXPECT_TRUE(control.running());
+    EXPECT_FALSE(control.channelSwitchesAcceptClicks());
+    advance(1499);
+    EXPECT_FALSE(control.noTriggerAlarm());
+    advance(1); // pre-trigger 500 samples at 1 kHz + 1 s
+    EXPECT_TRUE(control.noTriggerAlarm());
+
+    control.streamData(2000, 1.0);
+    EXPECT_FALSE(control.noTriggerAlarm());
+    EXPECT_TRUE(control.channelSwitchesAcceptClicks());
+    EXPECT_TRUE(host.lastFollow.followEnd);
+    control.streamData(5000, 0.3); // scrolled back before (2000 - 1000) / 2000
+    EXPECT_FALSE(host.lastFollow.followEnd);
+    EXPECT_DOUBLE_EQ(host.lastFollow.shrinkRatio, 1999.0 / 4999);
+    EXPECT_DOUBLE_EQ(control.totalRunDays(), 5.0 / 86400);
+
+    control.keyF11();
+    StreamEnd end;
+    end.samples = 5200;
+    control.streamEnded(end);
+    EXPECT_EQ(log, (Log{"prepare", "beforeUserRun", "reset", "N2", "streamStart", "N0",
+                        "showStream 2000", "N2", "showStream 5000", "N2", "streamStop",
+                        "streamFinished", "showStream 5200", "N1"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(control.dataState(), DataSourceState::LiveStream);
+}
+
+TEST_F(RunControlTest, RecorderEndsReportTheirFirstError) {
+    struct Case {
+        std::uint32_t readError, writeError, streamResult;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0x1F, 7, 0x1F, streamReadText(0x1F)},
+        {0, 7, 7, swapWriteText("/data/Swap.swp")},
+        {0, 0, 8, streamReadText(8)},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        control.selectMode(MeasureMode::Recorder);
+        control.clickRun();
+        StreamEnd end;
+        end.readError = c.readError;
+        end.writeError = c.writeError;
+        end.streamResult = c.streamResult;
+        control.streamEnded(end);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], (RunMessage{kAbortedCaption, c.text}));
+        EXPECT_FALSE(control.running());
+    }
+    EXPECT_EQ(streamReadText(8).substr(0, 96),
+              std::string("Не удалось произвести чтение данных из устройства (код ошибки 00000008)")
+                  .substr(0, 96));
+}
+
+TEST_F(RunControlTest, RecorderRestartsInPlaceAfterATriggerChange) {
+    host.trigger = true;
+    control.selectMode(MeasureMode::Recorder);
+    control.clickRun();
+    control.triggerChanged();
+    log.clear();
+    advance(1500);
+    EXPECT_EQ(log, (Log{"streamStop"}));
+    control.streamEnded({});
+    EXPECT_EQ(log, (Log{"streamStop", "streamStart"})); // no N1, no N0
+    EXPECT_TRUE(control.running());
+
+    // A restart that cannot start says so, and nothing else.
+    control.triggerChanged();
+    advance(1500);
+    engine.startResult = 5;
+    StreamEnd end;
+    end.streamResult = 8;
+    control.streamEnded(end);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, kStartFailedCaption);
+    EXPECT_FALSE(control.running());
+}
+
+TEST_F(RunControlTest, AutomaticSaveWritesOneFileOnceTheStopHasCompleted) {
+    const auto dir = std::filesystem::temp_directory_path() / "harvik-scope-autosave";
+    std::filesystem::remove_all(dir);
+    host.data = dir;
+    control.setAutoSave(true);
+
+    control.selectMode(MeasureMode::Recorder);
+    control.clickRun();
+    control.streamData(100, 1.0);
+    control.keyF11(); // the stream end has not come yet
+    advance(500);
+    EXPECT_TRUE(host.autoSaves.empty());
+    control.streamEnded({});
+    advance(500);
+    ASSERT_EQ(host.autoSaves.size(), 1u);
+    EXPECT_EQ(host.autoSaves[0], dir / "Data" / "Harvik 26.01.05 07-03-09.hk");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Data"));
+    advance(500);
+    EXPECT_EQ(host.autoSaves.size(), 1u);
+
+    // A run stopped before any data arrived saves nothing.
+    control.clickRun();
+    control.keyF11();
+    control.streamEnded({});
+    advance(500);
+    EXPECT_EQ(host.autoSaves.size(), 1u);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace harvik::scope
