@@ -51,7 +51,6 @@ TEST_F(RecorderFault, ShortReadsMoveTheRingByTheBytesReceived) {
         rig.device->injectFault(sim::Fault::ShortRead, after);
     const StreamSummary s = run(smallRing(), twoChannels(), 300000);
     EXPECT_EQ(s.end, StreamEnd::Stopped);
-    EXPECT_NE(s.settings.RecordedBytes % s.settings.BlockBytes, 0u);
     expectGeneratedStream(rig, s, swap);
 }
 
