@@ -3,6 +3,9 @@
 // per second over copied bytes per second); the bar is 0.25. The memcpy benchmarks show the
 // baseline on its own.
 //
+// Both sides are timed in the thread's CPU time, so that other work on a shared machine does not
+// tilt the ratio.
+//
 // Arguments: channels, samples per channel. Ranges start at an odd sample, so the decoder also
 // handles a range that begins inside a frame.
 
@@ -12,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -51,21 +54,27 @@ std::vector<std::uint8_t> randomStream(std::size_t bytes) {
     return s;
 }
 
+// Seconds of CPU time this thread has used.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Copied bytes per second for a buffer of `bytes`, measured over about 50 ms.
 double memcpyRate(std::size_t bytes) {
     std::vector<char> from(bytes, 1), to(bytes);
-    using Clock = std::chrono::steady_clock;
     std::size_t copies = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    while (now - start < std::chrono::milliseconds(50)) {
+    const double start = threadSeconds();
+    double now = start;
+    while (now - start < 0.05) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
         ++copies;
-        now = Clock::now();
+        now = threadSeconds();
     }
-    return static_cast<double>(copies * bytes) / std::chrono::duration<double>(now - start).count();
+    return static_cast<double>(copies * bytes) / (now - start);
 }
 
 void decode(benchmark::State& state, bool lAnalogueStream) {
@@ -81,15 +90,14 @@ void decode(benchmark::State& state, bool lAnalogueStream) {
     r.Source = &source;
     r.From = 1;
     r.To = samples + 1;
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (auto _ : state) {
         if (!DecodeSamples(r, SampleOutput{values, lStates}).ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     const std::size_t outputBytes = values.size() * sizeof(double);
     const double decoded = static_cast<double>(state.iterations() * outputBytes);
     state.SetBytesProcessed(static_cast<std::int64_t>(decoded));

@@ -69,8 +69,28 @@ inline void decodePosition(const std::uint8_t* frame, double* row, const LaneCoe
     storeTwo(row, c0, c1, c.gain[M].data(), c.offset[M].data());
 }
 
-// Frames from `frame` on, their first sample at output index `index` (even).
-template <unsigned N, std::uint32_t Path2Mask>
+// Pairs with the L bit set that a sample of a plain stream needs to read as 1: max(1, round(n /
+// 4)), ties to even.
+inline constexpr std::array<unsigned, kAnalogueChannels + 1> kLThreshold = {0, 1, 1, 1, 1,
+                                                                            1, 2, 2, 2};
+
+// The L states of a plain stream's frame: pair J's L bit counts for the frame's first sample
+// while the pair holds part of it, else for the second; with one channel both samples share
+// pair 0's bit.
+template <unsigned N> inline void frameLStates(const std::uint8_t* frame, std::uint8_t* states) {
+    constexpr unsigned secondHalf = N == 1 ? 0 : 1;
+    unsigned bits[2] = {0, 0};
+    [&]<unsigned... J>(std::integer_sequence<unsigned, J...>) {
+        ((bits[J <= (N - 1) / 2 ? 0 : 1] += lBit(frame + kStepBytes * J)), ...);
+    }
+    (std::make_integer_sequence<unsigned, N>{});
+    states[0] = bits[0] >= kLThreshold[N];
+    states[1] = bits[secondHalf] >= kLThreshold[N];
+}
+
+// Frames from `frame` on, their first sample at output index `index` (even); with PlainL the
+// L states of a plain stream too.
+template <unsigned N, std::uint32_t Path2Mask, bool PlainL>
 void decodeFrameValues(const std::uint8_t* frame, std::uint64_t frames, std::uint64_t index,
                        const LaneCoefficients& coefficients, const OutputRows& out) {
     const LaneCoefficients c = coefficients; // local: not reloaded after every store
@@ -82,30 +102,32 @@ void decodeFrameValues(const std::uint8_t* frame, std::uint64_t frames, std::uin
             (decodePosition<N, M, Path2Mask>(frame, rows[M] + 2 * f, c), ...);
         }
         (std::make_integer_sequence<unsigned, N>{});
+        if constexpr (PlainL)
+            frameLStates<N>(frame, out.lStates + index + 2 * f);
     }
 }
 
 using FrameValueDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
                                    const LaneCoefficients&, const OutputRows&);
 
-template <std::uint32_t Path2Mask>
+template <std::uint32_t Path2Mask, bool PlainL>
 inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1> kFrameValueDecoders = {
     nullptr,
-    decodeFrameValues<1, Path2Mask>,
-    decodeFrameValues<2, Path2Mask>,
-    decodeFrameValues<3, Path2Mask>,
-    decodeFrameValues<4, Path2Mask>,
-    decodeFrameValues<5, Path2Mask>,
-    decodeFrameValues<6, Path2Mask>,
-    decodeFrameValues<7, Path2Mask>,
-    decodeFrameValues<8, Path2Mask>};
+    decodeFrameValues<1, Path2Mask, PlainL>,
+    decodeFrameValues<2, Path2Mask, PlainL>,
+    decodeFrameValues<3, Path2Mask, PlainL>,
+    decodeFrameValues<4, Path2Mask, PlainL>,
+    decodeFrameValues<5, Path2Mask, PlainL>,
+    decodeFrameValues<6, Path2Mask, PlainL>,
+    decodeFrameValues<7, Path2Mask, PlainL>,
+    decodeFrameValues<8, Path2Mask, PlainL>};
 
 // The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
-// own, the whole frames between through the unrolled loop.
-template <std::uint32_t Path2Mask>
+// own (and handed to `lone` after), the whole frames between through the unrolled loop.
+template <std::uint32_t Path2Mask, bool PlainL, class Lone>
 void decodeSampleValues(const StreamWindow& window, unsigned n, const Coefficients& c,
                         const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
-                        const OutputRows& out) {
+                        const OutputRows& out, Lone lone) {
     auto single = [&](std::uint64_t sample) {
         for (unsigned m = 0; m < n; ++m) {
             const std::uint64_t value = sample * n + m;
@@ -116,14 +138,15 @@ void decodeSampleValues(const StreamWindow& window, unsigned n, const Coefficien
                 static_cast<double>(code) * (path1 ? c.gain1[m] : c.gain2[m]) +
                 (path1 ? c.offset1[m] : c.offset2[m]);
         }
+        lone(sample);
     };
     std::uint64_t sample = s0;
     if (sample % 2 == 1 && sample < s1)
         single(sample++);
     const std::uint64_t frames = (s1 - sample) / 2;
     if (frames > 0)
-        kFrameValueDecoders<Path2Mask>[n](window.step(sample / 2 * n), frames, sample - out.first,
-                                          lanes, out);
+        kFrameValueDecoders<Path2Mask, PlainL>[n](window.step(sample / 2 * n), frames,
+                                                  sample - out.first, lanes, out);
     sample += 2 * frames;
     if (sample < s1)
         single(sample);

@@ -16,6 +16,7 @@
 #include "decoding/frame_decoder.h"
 
 #include <algorithm>
+#include <array>
 
 namespace harvik {
 namespace {
@@ -36,10 +37,11 @@ std::uint64_t lPairAtOrAbove(const StreamShape& s, std::uint64_t pair) {
     return pair + (s.lResidue + s.lGroup - pair % s.lGroup) % s.lGroup;
 }
 
-// Rewrites the values of the coarse pairs among values [s0 x n, s1 x n).
+// Rewrites the values of the coarse pairs among values [s0 x n, s1 x n). The channel count is a
+// constant here, so finding a value's position and sample costs no division.
+template <unsigned n>
 void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                          std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
-    const unsigned n = s.channels;
     const std::uint64_t firstValue = s0 * n, endValue = s1 * n;
     // Pairs back to the previous value of the same position and path, and whether that pair
     // carries L too.
@@ -62,7 +64,7 @@ void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const
                 if (distance <= kCoarseTolerance)
                     code = previous;
             }
-            const unsigned m = static_cast<unsigned>(value % n);
+            const unsigned m = value % n;
             out.values[m * out.count + value / n - out.first] =
                 static_cast<double>(code) * (*gains[path])[m] + (*offsets[path])[m];
         }
@@ -73,9 +75,9 @@ void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const
 // inside sample i when its path-1 value does); without one, the next L sample of the recording;
 // after the last one, the last; 0 when the recording has none. One running pass: `below` is the
 // last L pair at or before the sample's last pair, `next` the one after it.
+template <unsigned n>
 void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64_t s0,
                    std::uint64_t s1, const OutputRows& out) {
-    const std::uint64_t n = s.channels;
     const std::uint64_t lastPair = s.lastPair();
     std::uint64_t below = 0;
     bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, s.channels), below);
@@ -95,6 +97,21 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
         out.lStates[sample - out.first] = state;
     }
 }
+
+template <unsigned N>
+void finishSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
+                   std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
+    replaceCoarseValues<N>(window, s, c, s0, s1, out);
+    if (out.lStates)
+        decodeLStates<N>(window, s, s0, s1, out);
+}
+
+using SampleFinisher = void (*)(const StreamWindow&, const StreamShape&, const Coefficients&,
+                                std::uint64_t, std::uint64_t, const OutputRows&);
+
+constexpr std::array<SampleFinisher, kAnalogueChannels + 1> kFinishers = {
+    nullptr,          finishSamples<1>, finishSamples<2>, finishSamples<3>, finishSamples<4>,
+    finishSamples<5>, finishSamples<6>, finishSamples<7>, finishSamples<8>};
 
 } // namespace
 
@@ -117,10 +134,9 @@ std::uint64_t lAnalogueSettledSamples(const StreamShape& shape) {
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                             const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
                             const OutputRows& out) {
-    decodeSampleValues<kLAnaloguePath2Mask>(window, s.channels, c, lanes, s0, s1, out);
-    replaceCoarseValues(window, s, c, s0, s1, out);
-    if (out.lStates)
-        decodeLStates(window, s, s0, s1, out);
+    decodeSampleValues<kLAnaloguePath2Mask, false>(window, s.channels, c, lanes, s0, s1, out,
+                                                   [](std::uint64_t) {});
+    kFinishers[s.channels](window, s, c, s0, s1, out);
 }
 
 } // namespace harvik
