@@ -25,7 +25,7 @@ struct FaultEffect {
 constexpr FaultEffect kFaultEffects[] = {
     {CylinderFault::None, true, 1.0, 1.0, 1.0},
     {CylinderFault::Misfire, false, 0.0, 0.0, 0.0},
-    {CylinderFault::WeakSpark, true, 0.5, 0.8, 0.4},
+    {CylinderFault::WeakSpark, true, 0.15, 0.8, 0.4},
     {CylinderFault::LowCompression, true, 0.7, 0.95, 1.0},
     {CylinderFault::SlowCylinder, true, 1.0, 1.0, 1.0},
 };
