@@ -27,6 +27,10 @@ const std::vector<Command>& commands() {
          runExport},
         {"cut", "cut FILE --from N --to M -o OUT.hk [--frame K]", runCut},
         {"convert", "convert OLD.dat -o NEW.hk", runConvert},
+#ifdef HARVIK_CLI_RENDER
+        {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
+         runRender},
+#endif
     };
     return table;
 }

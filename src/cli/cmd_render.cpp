@@ -1,0 +1,141 @@
+// harvik-cli render: a recording drawn by the chart engine into a PNG picture, offscreen.
+//
+// Every recorded channel gets its own axis (stacked from top to bottom) with its colour and
+// caption; axes the recording gives no limits are fitted to the values shown. The time axis is
+// labelled in seconds with the prefix that suits the range. Qt is started only here, on the
+// offscreen platform, so the other commands never need it.
+#include "chart/stacked_channels.h"
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "cli/recording_samples.h"
+#include "cli/sample_range.h"
+#include "recordings/hk_format.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace harvik::cli {
+namespace {
+
+using gui::chart::ChannelLook;
+
+constexpr std::uint64_t kDefaultWidth = 1200;
+constexpr std::uint64_t kDefaultHeight = 800;
+constexpr std::uint64_t kMaxSide = 16384;
+constexpr std::uint64_t kMinSide = 160;
+
+// The command's channel values as the chart's sample source.
+class ChannelValuesSource final : public harvik::chart::SampleSource {
+public:
+    explicit ChannelValuesSource(ChannelValues& values) : values_(values) {}
+    unsigned seriesCount() const override {
+        return static_cast<unsigned>(values_.channels().size());
+    }
+    std::uint64_t samples() const override { return values_.samples(); }
+    Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override {
+        return values_.read(first, count, out);
+    }
+
+private:
+    ChannelValues& values_;
+};
+
+QString defaultCaption(std::uint8_t channel) {
+    if (channel == kInputLChannel)
+        return QStringLiteral("Логический канал");
+    return QStringLiteral("Аналоговый канал %1").arg(channel + 1);
+}
+
+std::vector<ChannelLook> looksOf(const SignalRecord& record,
+                                 const std::vector<std::uint8_t>& channels) {
+    std::vector<ChannelLook> looks;
+    for (std::uint8_t c : channels) {
+        ChannelLook look;
+        look.Caption = defaultCaption(c);
+        const auto& all = record.channels();
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&](const ChannelSettings& s) { return s.channel == c; });
+        if (it != all.end()) {
+            if (!it->caption.empty())
+                look.Caption = QString::fromStdString(it->caption);
+            look.Color = gui::chart::colourFromStored(it->Color);
+            look.Minimum = it->Minimum;
+            look.Maximum = it->Maximum;
+        }
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+Result<std::uint64_t> side(const Args& args, const std::string& name, std::uint64_t fallback) {
+    const auto text = args.option(name);
+    if (!text)
+        return fallback;
+    auto value = parseUnsigned(*text, kMaxSide, "--" + name);
+    if (value && *value < kMinSide)
+        return Error{"--" + name + " takes " + std::to_string(kMinSide) + " to " +
+                     std::to_string(kMaxSide)};
+    return value;
+}
+
+} // namespace
+
+int runRender(const std::vector<std::string>& argv) {
+    auto args = Args::parse(argv, {});
+    if (!args)
+        return fail(args.error());
+    if (auto known = args->expectOnly({"o", "width", "height", "from", "to", "frame"}); !known)
+        return fail(known.error());
+    if (args->positionals().size() != 1)
+        return fail("render takes one recording file");
+    const std::optional<std::string> out = args->option("o");
+    if (!out)
+        return fail("render needs -o OUT.png");
+    auto width = side(*args, "width", kDefaultWidth);
+    if (!width)
+        return fail(width.error());
+    auto height = side(*args, "height", kDefaultHeight);
+    if (!height)
+        return fail(height.error());
+
+    auto opened = openRecording(args->positionals().front());
+    if (!opened)
+        return fail(opened.error());
+    if (auto frame = applyFrameOption(*args, *opened); !frame)
+        return fail(frame.error());
+    auto values = ChannelValues::open(*opened);
+    if (!values)
+        return fail(values.error());
+    auto span = sampleSpan(*args, (*values)->samples(), false);
+    if (!span)
+        return fail(span.error());
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char name[] = "harvik-cli";
+    char* qtArgv[] = {name, nullptr};
+    QGuiApplication application(qtArgc, qtArgv);
+
+    ChannelValuesSource source(**values);
+    gui::chart::ChartScene scene;
+    const double rate = sampleRate(opened->record);
+    scene.setSource(&source, {(*values)->timeOf(0), rate});
+    scene.timeAxis().Minimum = (*values)->timeOf(span->from);
+    scene.timeAxis().Maximum =
+        (*values)->timeOf(span->from) + static_cast<double>(span->to - span->from) / rate;
+    const std::vector<ChannelLook> looks = looksOf(opened->record, (*values)->channels());
+    gui::chart::showStackedChannels(scene, looks);
+    scene.setSize(static_cast<int>(*width), static_cast<int>(*height));
+    if (const QString failed = gui::chart::fitAxesToView(scene, looks); !failed.isEmpty())
+        return fail(failed.toStdString());
+    const QImage image =
+        gui::chart::renderImage(scene, static_cast<int>(*width), static_cast<int>(*height));
+    if (!scene.readError().isEmpty())
+        return fail(scene.readError().toStdString());
+    if (!image.save(QString::fromStdString(*out), "PNG"))
+        return fail(createFailedMessage(*out));
+    return 0;
+}
+
+} // namespace harvik::cli

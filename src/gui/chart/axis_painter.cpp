@@ -1,0 +1,157 @@
+#include "chart/axis_painter.h"
+
+#include "chart/chart_scene.h"
+#include "util/eng_format.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace harvik::gui::chart {
+namespace {
+
+using harvik::chart::gridIncrement;
+using harvik::chart::gridValues;
+
+constexpr int kTick = 4;
+constexpr int kLabelGap = 2;
+
+// Decimals that tell neighbouring grid values apart.
+int decimalsFor(double increment) {
+    if (!(increment > 0))
+        return 0;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(increment) - 1e-9)), 0, 9);
+}
+
+int timeExponent(const ChartScene& scene) {
+    const TimeAxis& t = scene.timeAxis();
+    const double maxAbs = std::max(std::fabs(t.Minimum), std::fabs(t.Maximum));
+    return harvik::timeAxisExponent(maxAbs, t.ExpMin, t.ExpMax);
+}
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void paintTimeAxis(QPainter& painter, const ChartScene& scene) {
+    const PixelRect plot = scene.plotRect();
+    const TimeAxis& t = scene.timeAxis();
+    const AxisMapping map = scene.timeMapping();
+    const int e = timeExponent(scene);
+    const double increment = gridIncrement(t.Maximum - t.Minimum);
+    const int decimals = std::max(decimalsFor(increment * std::pow(10.0, -e)), 0);
+    painter.setPen(scene.colors().TimeAxis);
+    const QFontMetrics metrics = painter.fontMetrics();
+    int lastRight = -1000000;
+    for (double v : gridValues(t.Minimum, t.Maximum, increment)) {
+        const int x = static_cast<int>(std::lround(map.pixelOf(v)));
+        painter.drawLine(x, plot.Bottom, x, plot.Bottom + kTick);
+        const QString label = qs(harvik::formatTimeLabel(v, e, decimals, ""));
+        const int w = metrics.horizontalAdvance(label);
+        // Labels that would overlap the previous one are left out.
+        if (x - w / 2 <= lastRight + 4)
+            continue;
+        painter.drawText(x - w / 2, plot.Bottom + kTick + kLabelGap + metrics.ascent(), label);
+        lastRight = x + w / 2;
+    }
+    const QString title = timeAxisTitle(scene);
+    painter.drawText(
+        QRect(plot.Left, scene.height() - metrics.height() - 2, plot.width(), metrics.height()),
+        Qt::AlignHCenter | Qt::AlignVCenter, title);
+}
+
+void paintValueAxis(QPainter& painter, const ChartScene& scene, std::size_t index) {
+    const ValueAxis& a = scene.axes()[index];
+    const PixelRect plot = scene.plotRect();
+    const auto [top, bottom] = scene.bandOf(index);
+    const AxisMapping map = scene.valueMapping(index);
+    const int x = a.RightSide ? plot.Right : plot.Left - 1;
+    const int dir = a.RightSide ? 1 : -1;
+    painter.setPen(a.Color);
+    painter.drawLine(x, static_cast<int>(top), x, static_cast<int>(bottom) - 1);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double lo = std::min(a.Minimum, a.Maximum);
+    const double hi = std::max(a.Minimum, a.Maximum);
+    const double increment = gridIncrement(hi - lo);
+    // A band only a few text lines high gets fewer labels.
+    const double pixelsPerStep =
+        increment > 0 ? std::fabs(bottom - top) * increment / (hi - lo) : 0;
+    const int every =
+        pixelsPerStep > 0
+            ? std::max(1, static_cast<int>(std::ceil(metrics.height() / pixelsPerStep)))
+            : 1;
+    const int decimals = decimalsFor(increment * every);
+    int k = 0;
+    for (double v : gridValues(lo, hi, increment)) {
+        const int y = static_cast<int>(std::lround(map.pixelOf(v)));
+        painter.drawLine(x, y, x + dir * kTick, y);
+        if (k++ % every != 0)
+            continue;
+        const QString label = qs(harvik::formatGrouped(v, decimals));
+        const int w = metrics.horizontalAdvance(label);
+        const int lx = a.RightSide ? x + kTick + kLabelGap : x - kTick - kLabelGap - w;
+        const int ly =
+            std::clamp(y + metrics.ascent() / 2, static_cast<int>(top) + metrics.ascent(),
+                       static_cast<int>(bottom));
+        painter.drawText(lx, ly, label);
+    }
+    // The caption runs up the outer edge of the axis strip, centred on the band.
+    painter.save();
+    const int cx = a.RightSide ? scene.width() - 2 - metrics.descent() : 2 + metrics.ascent();
+    painter.translate(cx, (top + bottom) / 2);
+    painter.rotate(a.RightSide ? 90 : -90);
+    const int w = metrics.horizontalAdvance(a.Caption);
+    painter.drawText(-w / 2, 0, a.Caption);
+    painter.restore();
+}
+
+} // namespace
+
+QString timeAxisTitle(const ChartScene& scene) {
+    const TimeAxis& t = scene.timeAxis();
+    if (t.Title.isEmpty())
+        return {};
+    return t.Title + QStringLiteral(", ") +
+           QString::fromUtf8(harvik::engPrefix(timeExponent(scene) / 3).data()) + t.Unit;
+}
+
+void paintGrids(QPainter& painter, const ChartScene& scene) {
+    const PixelRect plot = scene.plotRect();
+    QPen pen(scene.colors().Grid, 0, Qt::DotLine);
+    painter.setPen(pen);
+    const TimeAxis& t = scene.timeAxis();
+    if (t.Grid) {
+        const AxisMapping map = scene.timeMapping();
+        for (double v : gridValues(t.Minimum, t.Maximum, gridIncrement(t.Maximum - t.Minimum))) {
+            const int x = static_cast<int>(std::lround(map.pixelOf(v)));
+            painter.drawLine(x, plot.Top, x, plot.Bottom - 1);
+        }
+    }
+    for (std::size_t i = 0; i < scene.axes().size(); ++i) {
+        const ValueAxis& a = scene.axes()[i];
+        if (!a.Visible || !a.Grid)
+            continue;
+        const AxisMapping map = scene.valueMapping(i);
+        const double lo = std::min(a.Minimum, a.Maximum);
+        const double hi = std::max(a.Minimum, a.Maximum);
+        for (double v : gridValues(lo, hi, gridIncrement(hi - lo))) {
+            const int y = static_cast<int>(std::lround(map.pixelOf(v)));
+            painter.drawLine(plot.Left, y, plot.Right - 1, y);
+        }
+    }
+}
+
+void paintAxes(QPainter& painter, const ChartScene& scene) {
+    const PixelRect plot = scene.plotRect();
+    painter.setPen(scene.colors().Frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot.Left - 1, plot.Top - 1, plot.width() + 1, plot.height() + 1);
+    paintTimeAxis(painter, scene);
+    for (std::size_t i = 0; i < scene.axes().size(); ++i)
+        if (scene.axes()[i].Visible)
+            paintValueAxis(painter, scene, i);
+}
+
+} // namespace harvik::gui::chart
