@@ -41,8 +41,8 @@ AxisMapping MarkerTool::mapping() const {
 
 std::pair<double, double> MarkerTool::extentAlong() const {
     const auto plot = scene()->plotRect();
-    return vertical() ? std::pair<double, double>{plot.Left, plot.Right - 1}
-                      : std::pair<double, double>{plot.Top, plot.Bottom - 1};
+    return vertical() ? std::pair<double, double>{plot.Left, plot.Right}
+                      : std::pair<double, double>{plot.Top, plot.Bottom};
 }
 
 void MarkerTool::valueChanged() {

@@ -27,18 +27,29 @@ constexpr ZoneCursor kZoneCursors[] = {
 };
 
 // Snaps a span to the two edges of [lo, hi): inside alignment puts the span's near edge on lo or
-// its far edge on hi; outside alignment puts its far edge on lo or its near edge on hi.
-int snapToRange(int start, int size, int lo, int hi, bool inside, bool outside, int tolerance) {
-    int out = start;
-    if (outside) {
-        out = snapSpan(out, size, lo, true, tolerance);
-        out = snapSpan(out, size, hi, false, tolerance);
+// its far edge on hi; outside alignment puts its far edge on lo or its near edge on hi. Nothing
+// happens when an earlier target already snapped the span.
+int snapToRange(int start, int size, int lo, int hi, bool inside, bool outside, int tolerance,
+                bool& snapped) {
+    if (snapped)
+        return start;
+    const struct {
+        int line;
+        bool farEdge;
+        bool use;
+    } targets[] = {
+        {lo, true, outside}, {hi, false, outside}, {lo, false, inside}, {hi, true, inside}};
+    for (const auto& t : targets) {
+        if (!t.use)
+            continue;
+        const int moved = snapSpan(start, size, t.line, t.farEdge, tolerance);
+        const int edge = t.farEdge ? start + size : start;
+        if (std::abs(edge - t.line) <= tolerance) {
+            snapped = true;
+            return moved;
+        }
     }
-    if (inside) {
-        out = snapSpan(out, size, lo, false, tolerance);
-        out = snapSpan(out, size, hi, true, tolerance);
-    }
-    return out;
+    return start;
 }
 
 // A dragged edge snaps to the nearer of the rectangle's two lines within the tolerance.
@@ -138,19 +149,19 @@ void BoxModel::moveTo(int x, int y, const Modifiers& mods, const PixelRect& boun
     int top =
         std::clamp(y + grabY_, bounding.Top, std::max(bounding.Top, bounding.Bottom - Height));
     const int tol = SnapTolerance;
-    if (SnapToRect && !OwnerSnapRect.empty()) {
-        const PixelRect& r = OwnerSnapRect;
-        left = snapToRange(left, Width, r.Left, r.Right, true, true, tol);
-        top = snapToRange(top, Height, r.Top, r.Bottom, true, true, tol);
-    }
-    if (SnapToChartRect && lastPlot_) {
-        left = snapToRange(left, Width, lastPlot_->Left, lastPlot_->Right, true, false, tol);
-        top = snapToRange(top, Height, lastPlot_->Top, lastPlot_->Bottom, true, false, tol);
-    }
-    if (SnapToBounds && lastBounds_) {
-        left = snapToRange(left, Width, lastBounds_->Left, lastBounds_->Right, true, false, tol);
-        top = snapToRange(top, Height, lastBounds_->Top, lastBounds_->Bottom, true, false, tol);
-    }
+    bool snappedX = false;
+    bool snappedY = false;
+    // Targets in order; the first that catches an edge holds it.
+    const auto snapTo = [&](const PixelRect& r, bool outside) {
+        left = snapToRange(left, Width, r.Left, r.Right, true, outside, tol, snappedX);
+        top = snapToRange(top, Height, r.Top, r.Bottom, true, outside, tol, snappedY);
+    };
+    if (SnapToRect && !OwnerSnapRect.empty())
+        snapTo(OwnerSnapRect, true);
+    if (SnapToChartRect && lastPlot_)
+        snapTo(*lastPlot_, false);
+    if (SnapToBounds && lastBounds_)
+        snapTo(*lastBounds_, false);
     if (SnapToPoint && OwnerSnapPoint && !mods.Ctrl && std::abs(left - OwnerSnapPoint->X) <= tol &&
         std::abs(top - OwnerSnapPoint->Y) <= tol) {
         left = OwnerSnapPoint->X;
