@@ -73,28 +73,41 @@ void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const
 
 // The L state of a sample: the L sample of the last pair that starts inside it (a pair starts
 // inside sample i when its path-1 value does); without one, the next L sample of the recording;
-// after the last one, the last; 0 when the recording has none. One running pass: `below` is the
-// last L pair at or before the sample's last pair, `next` the one after it.
+// after the last one, the last; 0 when the recording has none. One running pass in runs of
+// equal states: `below` is the last L pair at or before the sample's last pair, `next` the one
+// after it.
 template <unsigned n>
 void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64_t s0,
                    std::uint64_t s1, const OutputRows& out) {
+    // Locals: the byte stores below could otherwise alias every field read through a reference.
+    const StreamWindow w = window;
+    const std::uint64_t group = s.lGroup;
     const std::uint64_t lastPair = s.lastPair();
+    std::uint8_t* const states = out.lStates + (s0 - out.first);
     std::uint64_t below = 0;
-    bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, s.channels), below);
-    std::uint64_t next = haveBelow ? below + s.lGroup : s.lResidue;
-    for (std::uint64_t sample = s0; sample < s1; ++sample) {
+    bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, n), below);
+    std::uint64_t next = haveBelow ? below + group : s.lResidue;
+    for (std::uint64_t sample = s0; sample < s1;) {
         const std::uint64_t first = (sample * n + 1) / 2; // first pair with 2 x pair >= n x sample
         const std::uint64_t last = (sample * n + n - 1) / 2;
-        for (; next <= last; next += s.lGroup) {
+        for (; next <= last; next += group) {
             below = next;
             haveBelow = true;
         }
+        // The state holds until `next` starts inside a sample, or while `below` is taken for
+        // lying inside the sample, until samples start after it.
+        std::uint64_t end = 2 * next / n;
         std::uint8_t state = 0;
-        if (haveBelow && (below >= first || next > lastPair))
-            state = lSample(window.step(below));
-        else if (next <= lastPair)
-            state = lSample(window.step(next));
-        out.lStates[sample - out.first] = state;
+        if (haveBelow && (below >= first || next > lastPair)) {
+            state = lSample(w.step(below));
+            if (below >= first)
+                end = std::min(end, 2 * below / n + 1);
+        } else if (next <= lastPair) {
+            state = lSample(w.step(next));
+        }
+        end = std::clamp(end, sample + 1, s1);
+        std::fill(states + (sample - s0), states + (end - s0), state);
+        sample = end;
     }
 }
 
