@@ -57,6 +57,7 @@ TEST_F(RecorderFault, ShortReadsMoveTheRingByTheBytesReceived) {
 TEST_F(RecorderFault, StalledWriterEndsAsAnOverrunWithoutStoringOverwrittenBytes) {
     RecorderTuning tuning = smallRing();
     tuning.ringBytes = 256 * 1024;
+    tuning.overrunWaitMs = 50;
     bool stalled = false; // writer thread only
     tuning.beforeFileWrite = [&stalled] {
         if (!std::exchange(stalled, true))

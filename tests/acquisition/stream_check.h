@@ -16,10 +16,13 @@ inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A 1 MiB ring: a fast simulated device then runs at most that far ahead of the file.
+// A 1 MiB ring: a fast simulated device then runs at most that far ahead of the file. The
+// reader waits long for room, since a fast device outruns any writer (more so under a
+// sanitizer).
 inline RecorderTuning smallRing() {
     RecorderTuning tuning;
     tuning.ringBytes = 1 << 20;
+    tuning.overrunWaitMs = 2000;
     return tuning;
 }
 
