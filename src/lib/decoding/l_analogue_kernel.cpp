@@ -17,9 +17,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace harvik {
 namespace {
+
+// Runs of L states up to this long are written with one store.
+constexpr std::uint64_t kShortRun = 8;
 
 // How far a high-byte code may lie from the previous full code and still be replaced by it.
 constexpr std::uint32_t kCoarseTolerance = 512;
@@ -106,7 +110,15 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
             state = lSample(w.step(next));
         }
         end = std::clamp(end, sample + 1, s1);
-        std::fill(states + (sample - s0), states + (end - s0), state);
+        std::uint8_t* const at = states + (sample - s0);
+        if (end - sample <= kShortRun && s1 - sample >= kShortRun) {
+            // One 8-byte store instead of a call to fill; the bytes past the run belong to
+            // later samples and are written again after this.
+            const std::uint64_t eight = 0x0101010101010101u * state;
+            std::memcpy(at, &eight, kShortRun);
+        } else {
+            std::fill(at, at + (end - sample), state);
+        }
         sample = end;
     }
 }
