@@ -1,0 +1,351 @@
+#include "scope/channel_panel.h"
+
+#include "scope/level_field.h"
+#include "scope/limited_field.h"
+#include "scope/number_text.h"
+#include "sensors/probe_selector.h"
+#include "sensors/sensor_selector.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace harvik::gui {
+namespace {
+
+constexpr int kCaptionLimit = 30;
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The digit of a channel's keys: 1-8, 9 for L, 0 for the reference.
+int digitOf(int channel) {
+    return channel == scope::kReferenceChannel ? 0 : channel + 1;
+}
+
+int channelOfDigit(int digit) {
+    return digit == 0 ? scope::kReferenceChannel : digit - 1;
+}
+
+QToolButton* toggle(const QString& text, const QString& hint, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(true);
+    return b;
+}
+
+} // namespace
+
+ChannelPanel::ChannelPanel(scope::ChannelSetup& channels, const sensors::SensorCatalogue& sensors,
+                           const sensors::ProbeCatalogue& probes, QWidget* parent)
+    : QWidget(parent), channels_(channels), sensors_(sensors), probes_(probes) {
+    auto* layout = new QGridLayout(this);
+    tabs_ = new QTabWidget(this);
+    layout->addWidget(tabs_);
+    for (int ch = 0; ch < scope::kAnalogueCount; ++ch)
+        tabs_->addTab(buildAnaloguePage(ch), QString());
+    tabs_->addTab(buildLogicPage(), QString());
+    tabs_->addTab(buildReferencePage(), QString());
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!updating_)
+            channels_.activeTab = index;
+    });
+    refresh();
+}
+
+QToolButton* ChannelPanel::buildSwitch(int channel, QWidget* page) {
+    auto* b = toggle(QStringLiteral("Вкл"), QString(), page);
+    switches_[channel] = b;
+    connect(b, &QToolButton::clicked, this, [this, channel] { toggleChannel(channel); });
+    return b;
+}
+
+QComboBox* ChannelPanel::buildRange(int channel, QWidget* page) {
+    auto* box = new QComboBox(page);
+    ranges_[channel] = box;
+    connect(box, &QComboBox::currentIndexChanged, this, [this, channel, box](int index) {
+        if (updating_ || index < 0)
+            return;
+        const double value = box->itemData(index).toDouble();
+        if (channel == scope::kLogicChannel) {
+            channels_.logic.range = value;
+            channels_.setThreshold(channels_.logic.threshold);
+            refresh();
+            emit logicLevelChanged();
+        } else {
+            channels_.analogue[channel].range = value;
+            emit channelChanged(channel);
+        }
+    });
+    return box;
+}
+
+QLineEdit* ChannelPanel::buildCaption(int channel, QWidget* page) {
+    auto* edit = new QLineEdit(page);
+    edit->setMaxLength(kCaptionLimit);
+    captions_[channel] = edit;
+    connect(edit, &QLineEdit::textEdited, this, [this, channel](const QString& text) {
+        if (channel == scope::kLogicChannel)
+            channels_.logic.caption = text.toStdString();
+        else if (channel < scope::kAnalogueCount)
+            channels_.analogue[channel].caption = text.toStdString();
+        showTabs();
+        emit captionChanged(channel);
+    });
+    return edit;
+}
+
+QWidget* ChannelPanel::buildAnaloguePage(int channel) {
+    auto* page = new QWidget(tabs_);
+    auto* grid = new QGridLayout(page);
+    auto* selector = new SensorSelector(sensors_, page);
+    selector->setUntitledHint(QStringLiteral(
+        "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
+        "требуемую настройку канала"));
+    sensorSelectors_[channel] = selector;
+    connect(
+        selector, &CatalogueSelector::selectionChanged, this, [this, channel](const QString& id) {
+            channels_.applySensor(channel, sensors_.findSensor(id.toStdString()), nameBySetting_);
+            refresh();
+            emit channelChanged(channel);
+            if (nameBySetting_)
+                emit captionChanged(channel);
+        });
+    auto* inverse = toggle(QStringLiteral("Инв"),
+                           QStringLiteral("Включить / выключить инверсию данных канала"), page);
+    inverses_[channel] = inverse;
+    connect(inverse, &QToolButton::clicked, this, [this, channel](bool on) {
+        channels_.analogue[channel].inverse = on;
+        showTabs();
+        emit channelChanged(channel);
+    });
+    auto* caption = buildCaption(channel, page);
+    caption->setToolTip(QStringLiteral("Задайте название аналогового канала %1").arg(channel + 1));
+    grid->addWidget(buildSwitch(channel, page), 0, 0);
+    grid->addWidget(selector, 0, 1);
+    grid->addWidget(buildRange(channel, page), 0, 2);
+    grid->addWidget(inverse, 0, 3);
+    grid->addWidget(caption, 1, 0, 1, 4);
+    if (channel == scope::kAnalogueCount - 1) {
+        inputMode_ = new QToolButton(page);
+        inputMode_->setToolTip(QStringLiteral("Дифференциальный вход (K8 - K7); с Ctrl или "
+                                              "правой кнопкой - усилитель x5"));
+        inputMode_->installEventFilter(this);
+        grid->addWidget(inputMode_, 0, 4);
+    }
+    return page;
+}
+
+QWidget* ChannelPanel::buildLogicPage() {
+    const int l = scope::kLogicChannel;
+    auto* page = new QWidget(tabs_);
+    auto* grid = new QGridLayout(page);
+    probeSelector_ = new ProbeSelector(probes_, page);
+    connect(probeSelector_, &CatalogueSelector::selectionChanged, this, [this](const QString& id) {
+        channels_.applyProbe(probes_.findProbe(id.toStdString()), nameBySetting_);
+        refresh();
+        emit logicLevelChanged();
+        if (nameBySetting_)
+            emit captionChanged(scope::kLogicChannel);
+    });
+    threshold_ = makeLevelField(page);
+    threshold_->setToolTip(QStringLiteral(
+        "Задайте значение порога, с которым сравнивается амплитуда входного сигнала (амплитуда "
+        "выше порога соответствует \"1\", ниже \"0\")"));
+    connect(threshold_, &LimitedField::valueChanged, this, [this](double v) {
+        if (updating_)
+            return;
+        channels_.setThreshold(v);
+        emit logicLevelChanged();
+    });
+    pulseDetector_ = new QCheckBox(QStringLiteral("Детектор импульсов"), page);
+    pulseDetector_->setToolTip(
+        QStringLiteral("Включить / выключить детектор импульсов на входе логического канала "
+                       "(аппаратно расширяет короткие импульсы)"));
+    connect(pulseDetector_, &QCheckBox::toggled, this,
+            [this](bool on) { channels_.logic.pulseDetector = on; });
+    analogueUse_ = new QCheckBox(QStringLiteral("Аналоговый"), page);
+    analogueUse_->setToolTip(
+        QStringLiteral("Разрешить / запретить использовать логический канал как дополнительный "
+                       "низкочастотный аналоговый канал"));
+    connect(analogueUse_, &QCheckBox::toggled, this, [this](bool on) {
+        channels_.logic.analogueUse = on;
+        showTabs();
+    });
+    autoSetup_ = toggle(
+        QStringLiteral("МПЦ"),
+        QStringLiteral("Разрешить / запретить перед каждым запуском процесса регистрации "
+                       "автонастройку логического канала в качестве МПЦ. Запуск автонастройки - "
+                       "щелчок + Ctrl"),
+        page);
+    autoSetup_->installEventFilter(this);
+    auto* caption = buildCaption(l, page);
+    caption->setToolTip(QStringLiteral("Задайте название логического канала"));
+    grid->addWidget(buildSwitch(l, page), 0, 0);
+    grid->addWidget(probeSelector_, 0, 1);
+    grid->addWidget(buildRange(l, page), 0, 2);
+    grid->addWidget(threshold_, 0, 3);
+    grid->addWidget(pulseDetector_, 1, 0, 1, 2);
+    grid->addWidget(analogueUse_, 1, 2);
+    grid->addWidget(autoSetup_, 1, 3);
+    grid->addWidget(caption, 2, 0, 1, 4);
+    return page;
+}
+
+QWidget* ChannelPanel::buildReferencePage() {
+    auto* page = new QWidget(tabs_);
+    auto* grid = new QGridLayout(page);
+    auto* caption = new QLabel(page);
+    caption->setToolTip(QStringLiteral("Задайте название графика эталона"));
+    grid->addWidget(buildSwitch(scope::kReferenceChannel, page), 0, 0);
+    grid->addWidget(caption, 0, 1);
+    caption->setText(q(channels_.caption(scope::kReferenceChannel)));
+    return page;
+}
+
+bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool ctrl = mouse->modifiers().testFlag(Qt::ControlModifier);
+    if (watched == inputMode_) {
+        channels_.clickInputMode(ctrl || mouse->button() == Qt::RightButton);
+        refresh();
+        emit inputModeChanged();
+        return true;
+    }
+    if (watched == autoSetup_ && ctrl && mouse->button() == Qt::LeftButton) {
+        emit autoSetupRequested();
+        return true;
+    }
+    if (watched == autoSetup_ && mouse->button() == Qt::LeftButton) {
+        channels_.logic.autoFirstCylinderMark = !channels_.logic.autoFirstCylinderMark;
+        refresh();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChannelPanel::fillRanges(int channel) {
+    QComboBox* box = ranges_[channel];
+    const bool logic = channel == scope::kLogicChannel;
+    const auto conversion =
+        logic ? scope::conversionFor(nullptr)
+              : scope::conversionFor(sensors_.findSensor(channels_.analogue[channel].sensorId));
+    const scope::RangeSeries series = scope::rangeSeriesFor(conversion);
+    const double current = logic ? channels_.logic.range : channels_.analogue[channel].range;
+    box->clear();
+    for (double v : series.values)
+        box->addItem(q(scope::trimmedDecimal(v, 4) + " " + conversion.unit), v);
+    box->setCurrentIndex(box->findData(series.nearest(current)));
+    box->setToolTip(q(scope::rangeHint(channel, conversion.unit)));
+}
+
+void ChannelPanel::showTabs() {
+    for (int ch = 0; ch < tabs_->count(); ++ch) {
+        QString label = q(channels_.tabLabel(ch));
+        if (ch == scope::kAnalogueCount - 1 && channels_.amplifierX5)
+            label += QStringLiteral("↑");
+        // An inverted channel's label carries a line over it.
+        if (ch < scope::kAnalogueCount && channels_.analogue[ch].inverse) {
+            QString over;
+            for (QChar c : label)
+                over += QString(c) + QChar(0x0305);
+            label = over;
+        }
+        tabs_->setTabText(ch, label);
+        tabs_->setTabToolTip(ch, q(scope::tabHint(channels_.caption(ch), digitOf(ch))));
+    }
+}
+
+void ChannelPanel::refresh() {
+    updating_ = true;
+    for (int ch = 0; ch < scope::kAnalogueCount; ++ch) {
+        const scope::AnalogueChannel& a = channels_.analogue[ch];
+        switches_[ch]->setChecked(a.on);
+        switches_[ch]->setEnabled(channels_.switchEnabled(ch));
+        sensorSelectors_[ch]->setSelection(q(a.sensorId));
+        inverses_[ch]->setChecked(a.inverse);
+        if (!captions_[ch]->hasFocus())
+            captions_[ch]->setText(q(a.caption));
+        fillRanges(ch);
+    }
+    for (int ch = 0; ch < 10; ++ch)
+        switches_[ch]->setToolTip(q(scope::switchHint(ch, recordingShown_)));
+    const scope::LogicChannel& l = channels_.logic;
+    switches_[scope::kLogicChannel]->setChecked(l.on);
+    switches_[scope::kReferenceChannel]->setChecked(channels_.referenceOn);
+    probeSelector_->setSelection(q(l.probeId));
+    fillRanges(scope::kLogicChannel);
+    threshold_->setLimits(-l.range, l.range);
+    threshold_->setDecimals(scope::levelDecimals(scope::levelStep(l.threshold, -l.range, l.range)));
+    threshold_->setValue(l.threshold);
+    pulseDetector_->setChecked(l.pulseDetector);
+    analogueUse_->setChecked(l.analogueUse);
+    autoSetup_->setChecked(l.autoFirstCylinderMark);
+    if (!captions_[scope::kLogicChannel]->hasFocus())
+        captions_[scope::kLogicChannel]->setText(q(l.caption));
+    inputMode_->setText(channels_.differentialInput ? QStringLiteral("K8-K7")
+                                                    : QStringLiteral("K8"));
+    inputMode_->setChecked(channels_.amplifierX5);
+    tabs_->setCurrentIndex(channels_.activeTab);
+    showTabs();
+    updating_ = false;
+}
+
+void ChannelPanel::setRecordingShown(bool shown) {
+    recordingShown_ = shown;
+    refresh();
+}
+
+void ChannelPanel::afterSwitch(int channel) {
+    refresh();
+    emit channelSwitched(channel);
+}
+
+void ChannelPanel::toggleChannel(int channel) {
+    if (!switchesAcceptClicks_) {
+        refresh();
+        return;
+    }
+    const bool on = channel < scope::kAnalogueCount   ? channels_.analogue[channel].on
+                    : channel == scope::kLogicChannel ? channels_.logic.on
+                                                      : channels_.referenceOn;
+    if (channels_.setOn(channel, !on))
+        afterSwitch(channel);
+    else
+        refresh();
+}
+
+void ChannelPanel::selectTab(int channel) {
+    channels_.activeTab = channel;
+    tabs_->setCurrentIndex(channel);
+}
+
+void ChannelPanel::onlyCurrentOn() {
+    if (switchesAcceptClicks_ && channels_.onlyCurrentOn())
+        afterSwitch(channels_.activeTab);
+}
+
+void ChannelPanel::installShortcuts(QWidget* window) {
+    for (int digit = 0; digit <= 9; ++digit) {
+        const int channel = channelOfDigit(digit);
+        const auto key = static_cast<Qt::Key>(Qt::Key_0 + digit);
+        auto* alt = new QShortcut(QKeySequence(Qt::ALT | key), window);
+        connect(alt, &QShortcut::activated, this, [this, channel] { toggleChannel(channel); });
+        auto* ctrl = new QShortcut(QKeySequence(Qt::CTRL | key), window);
+        connect(ctrl, &QShortcut::activated, this, [this, channel] { selectTab(channel); });
+    }
+    auto* only = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_A), window);
+    connect(only, &QShortcut::activated, this, &ChannelPanel::onlyCurrentOn);
+}
+
+} // namespace harvik::gui

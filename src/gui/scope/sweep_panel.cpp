@@ -1,0 +1,255 @@
+#include "scope/sweep_panel.h"
+
+#include "scope/level_field.h"
+#include "scope/limited_field.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace harvik::gui {
+namespace {
+
+QToolButton* checkButton(const QString& text, const QString& hint, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(true);
+    b->setAutoExclusive(true);
+    return b;
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+SweepPanel::SweepPanel(scope::SweepSettings& sweep, scope::ChannelSetup& channels,
+                       scope::SweepRules& rules, const sensors::SensorCatalogue& sensors,
+                       DeviceRate deviceRate, QWidget* parent)
+    : QWidget(parent), sweep_(sweep), channels_(channels), rules_(rules), sensors_(sensors),
+      deviceRate_(std::move(deviceRate)) {
+    auto* layout = new QVBoxLayout(this);
+    auto* sweepGroup = new QGroupBox(QStringLiteral(" Развертка "), this);
+    auto* triggerGroup = new QGroupBox(QStringLiteral(" Синхро "), this);
+    layout->addWidget(sweepGroup);
+    layout->addWidget(triggerGroup);
+    buildSweepGroup(sweepGroup);
+    buildTriggerGroup(triggerGroup);
+    refresh();
+}
+
+void SweepPanel::buildSweepGroup(QWidget* group) {
+    auto* grid = new QGridLayout(group);
+    rate_ = new QComboBox(group);
+    rate_->setToolTip(QStringLiteral("Выберете частоту дискретизации"));
+    for (std::size_t i = 0; i < scope::kRates.size(); ++i) {
+        rate_->addItem(q(scope::rateLabel(i)), scope::kRates[i]);
+        rate_->setItemData(static_cast<int>(i), q(scope::rateHint(i)), Qt::ToolTipRole);
+    }
+    connect(rate_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (updating_ || index < 0)
+            return;
+        sweep_.rate = scope::kRates[static_cast<std::size_t>(index)];
+        refresh();
+        emit settingsChanged();
+    });
+    length_ = makeLengthField(group);
+    preTrigger_ = makeLengthField(group);
+    lengthLabel_ = new QLabel(group);
+    preTriggerLabel_ = new QLabel(group);
+    picture_ = new QLabel(group);
+    preTriggerLabel_->setToolTip(QString::fromUtf8(scope::kPreTriggerLabelHint));
+    grid->addWidget(rate_, 0, 0, 1, 2);
+    grid->addWidget(preTrigger_, 1, 0);
+    grid->addWidget(preTriggerLabel_, 1, 1);
+    grid->addWidget(length_, 2, 0);
+    grid->addWidget(lengthLabel_, 2, 1);
+    grid->addWidget(picture_, 3, 0, 1, 2);
+
+    connect(length_, &LimitedField::valueChanged, this, [this](double v) {
+        if (updating_)
+            return;
+        (scope::isRecorder(sweep_.mode) ? sweep_.windowRec : sweep_.recordOsc) =
+            static_cast<std::uint32_t>(v);
+        refresh();
+        emit settingsChanged();
+    });
+    connect(preTrigger_, &LimitedField::valueChanged, this, [this](double v) {
+        if (updating_)
+            return;
+        (scope::isRecorder(sweep_.mode) ? sweep_.preTriggerRec : sweep_.preTriggerOsc) =
+            static_cast<std::uint32_t>(v);
+        refresh();
+        emit settingsChanged();
+    });
+}
+
+void SweepPanel::buildTriggerGroup(QWidget* group) {
+    auto* row = new QHBoxLayout(group);
+    trigger_ = new QToolButton(group);
+    trigger_->setCheckable(true);
+    trigger_->setPopupMode(QToolButton::MenuButtonPopup);
+    triggerMenu_ = new QMenu(trigger_);
+    trigger_->setMenu(triggerMenu_);
+    connect(triggerMenu_, &QMenu::aboutToShow, this, &SweepPanel::rebuildTriggerMenu);
+    connect(trigger_, &QToolButton::clicked, this, [this](bool checked) {
+        if (sweep_.trigger.channel < 0) {
+            trigger_->setChecked(false);
+            trigger_->showMenu();
+            return;
+        }
+        changeTrigger([this, checked] { sweep_.trigger.on = checked; });
+    });
+
+    rising_ = checkButton(QStringLiteral("↑"), QStringLiteral("Синхронизация по фронту"), group);
+    falling_ = checkButton(QStringLiteral("↓"), QStringLiteral("Синхронизация по спаду"), group);
+    absolute_ = checkButton(QStringLiteral("A"), QStringLiteral("Абсолютная синхронизация"), group);
+    differentialKind_ =
+        checkButton(QStringLiteral("D"), QStringLiteral("Дифференциальная синхронизация"), group);
+    // The two pairs are exclusive within themselves only.
+    for (QToolButton* b : {rising_, falling_, absolute_, differentialKind_})
+        b->setAutoExclusive(false);
+    connect(rising_, &QToolButton::clicked, this,
+            [this] { changeTrigger([this] { sweep_.trigger.rising = true; }); });
+    connect(falling_, &QToolButton::clicked, this,
+            [this] { changeTrigger([this] { sweep_.trigger.rising = false; }); });
+    connect(absolute_, &QToolButton::clicked, this,
+            [this] { changeTrigger([this] { sweep_.trigger.absolute = true; }); });
+    connect(differentialKind_, &QToolButton::clicked, this,
+            [this] { changeTrigger([this] { sweep_.trigger.absolute = false; }); });
+
+    differential_ = makeLevelField(group);
+    connect(differential_, &LimitedField::valueChanged, this, [this](double v) {
+        if (!updating_)
+            changeTrigger([this, v] { sweep_.trigger.differentialLevel = v; });
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{trigger_, rising_, falling_, absolute_,
+                                                      differentialKind_, differential_})
+        row->addWidget(w);
+}
+
+void SweepPanel::rebuildTriggerMenu() {
+    triggerMenu_->clear();
+    const auto choose = [this](std::int8_t channel) {
+        changeTrigger(
+            [this, channel] { scope::SweepRules::chooseTriggerChannel(sweep_, channel); });
+    };
+    QAction* off = triggerMenu_->addAction(QStringLiteral("&Выключить"));
+    off->setToolTip(QStringLiteral("Выключить синхронизацию"));
+    off->setCheckable(true);
+    off->setChecked(sweep_.trigger.channel < 0);
+    connect(off, &QAction::triggered, this, [choose] { choose(-1); });
+    triggerMenu_->addSeparator();
+    for (int ch = 0; ch <= scope::kLogicChannel; ++ch) {
+        if (ch < scope::kAnalogueCount && !channels_.analogue[ch].on)
+            continue;
+        const std::string& caption = channels_.caption(ch);
+        QAction* a = triggerMenu_->addAction(q(caption));
+        a->setToolTip(q(scope::triggerMenuHint(caption)));
+        a->setCheckable(true);
+        a->setChecked(sweep_.trigger.channel == ch);
+        connect(a, &QAction::triggered, this,
+                [choose, ch] { choose(static_cast<std::int8_t>(ch)); });
+    }
+    triggerMenu_->setToolTipsVisible(true);
+}
+
+void SweepPanel::changeTrigger(const std::function<void()>& change) {
+    const scope::TriggerSettings before = sweep_.trigger;
+    change();
+    refresh();
+    if (sweep_.trigger != before) {
+        emit settingsChanged();
+        emit triggerChanged();
+    }
+}
+
+double SweepPanel::triggerAxisSpan() const {
+    const int ch = sweep_.trigger.channel;
+    if (ch < 0 || ch >= scope::kAnalogueCount)
+        return 0;
+    const auto conversion =
+        scope::conversionFor(sensors_.findSensor(channels_.analogue[ch].sensorId));
+    const scope::AxisSpan span = scope::axisSpan(conversion, scope::rangeSeriesFor(conversion),
+                                                 channels_.analogue[ch].range);
+    return span.high - span.low;
+}
+
+void SweepPanel::setNoTriggerAlarm(bool alarm) {
+    alarm_ = alarm;
+    showTrigger();
+}
+
+void SweepPanel::showTrigger() {
+    const scope::TriggerView v = scope::triggerView(sweep_, channels_);
+    trigger_->setText(q(v.buttonCaption));
+    trigger_->setToolTip(q(v.buttonHint));
+    trigger_->setChecked(sweep_.trigger.on);
+    const bool none = sweep_.trigger.channel < 0;
+    const QString colour = alarm_ && sweep_.trigger.on ? QStringLiteral("red")
+                           : none                      ? QStringLiteral("grey")
+                           : sweep_.trigger.on         ? QStringLiteral("green")
+                                                       : QStringLiteral("#404040");
+    trigger_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: %2; }")
+                                .arg(colour, sweep_.trigger.on || none ? "bold" : "normal"));
+    rising_->setEnabled(v.edgeEnabled);
+    falling_->setEnabled(v.edgeEnabled);
+    rising_->setChecked(sweep_.trigger.rising);
+    falling_->setChecked(!sweep_.trigger.rising);
+    absolute_->setEnabled(v.kindEnabled);
+    differentialKind_->setEnabled(v.kindEnabled);
+    absolute_->setChecked(sweep_.trigger.absolute);
+    differentialKind_->setChecked(!sweep_.trigger.absolute);
+
+    const scope::LevelLimits limits = scope::differentialLimits(triggerAxisSpan());
+    differential_->setEnabled(v.differentialEnabled);
+    differential_->setLimits(limits.min, limits.max);
+    const double step = scope::levelStep(sweep_.trigger.differentialLevel, limits.min, limits.max);
+    differential_->setDecimals(scope::levelDecimals(step));
+    if (!differential_->hasFocus())
+        differential_->setValue(sweep_.trigger.differentialLevel);
+}
+
+void SweepPanel::refresh() {
+    if (updating_)
+        return;
+    updating_ = true;
+    rules_.settle(sweep_, channels_);
+    const scope::SweepView v = scope::sweepView(sweep_, channels_, deviceRate_());
+
+    auto* model = qobject_cast<QStandardItemModel*>(rate_->model());
+    for (int i = 0; i < rate_->count(); ++i)
+        model->item(i)->setEnabled(static_cast<std::size_t>(i) <= v.highestRate);
+    rate_->setCurrentIndex(static_cast<int>(scope::rateIndex(sweep_.rate)));
+
+    length_->setLimits(static_cast<double>(v.lengthLimits.min),
+                       static_cast<double>(v.lengthLimits.max));
+    preTrigger_->setLimits(static_cast<double>(v.preTriggerLimits.min),
+                           static_cast<double>(v.preTriggerLimits.max));
+    if (!length_->frameRed())
+        length_->setValue(sweep_.length());
+    if (!preTrigger_->frameRed())
+        preTrigger_->setValue(sweep_.preTrigger());
+    length_->setToolTip(q(v.lengthHint));
+    preTrigger_->setToolTip(q(v.preTriggerHint));
+    lengthLabel_->setText(q(v.lengthDuration));
+    lengthLabel_->setToolTip(q(v.lengthLabelHint));
+    lengthLabel_->setStyleSheet(scope::isRecorder(sweep_.mode) ? QStringLiteral("color: darkred;")
+                                                               : QStringLiteral("color: red;"));
+    preTriggerLabel_->setText(q(v.preTriggerDuration));
+    preTrigger_->setVisible(v.preTriggerShown);
+    preTriggerLabel_->setVisible(v.preTriggerShown);
+    picture_->setText(q(v.picture));
+    showTrigger();
+    updating_ = false;
+}
+
+} // namespace harvik::gui

@@ -1,0 +1,113 @@
+#include "scope/channel_panel.h"
+#include "scope/limited_field.h"
+#include "scope/sweep_panel.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace harvik::gui {
+namespace {
+
+TEST(ScopePanels, RatesAboveTheLimitAreDisabledAndTheRateMovesDown) {
+    scope::ChannelSetup channels;
+    scope::SweepSettings sweep;
+    scope::SweepRules rules;
+    sensors::SensorCatalogue sensors;
+    for (int ch = 3; ch < 8; ++ch)
+        channels.analogue[ch].on = false;
+    sweep.mode = scope::MeasureMode::Recorder;
+    SweepPanel panel(sweep, channels, rules, sensors, [&] { return sweep.rate; });
+    EXPECT_EQ(sweep.rate, 150000);
+    const auto* model = qobject_cast<QStandardItemModel*>(panel.rateBox()->model());
+    const int top = static_cast<int>(scope::rateIndex(150000));
+    EXPECT_TRUE(model->item(top)->isEnabled());
+    EXPECT_FALSE(model->item(top + 1)->isEnabled());
+    EXPECT_EQ(panel.rateBox()->currentIndex(), top);
+}
+
+TEST(ScopePanels, LengthTextOutsideItsLimitsTurnsTheFrameRed) {
+    scope::ChannelSetup channels;
+    scope::SweepSettings sweep;
+    scope::SweepRules rules;
+    sensors::SensorCatalogue sensors;
+    SweepPanel panel(sweep, channels, rules, sensors, [&] { return sweep.rate; });
+    LimitedField* length = panel.lengthField();
+    length->clear();
+    QTest::keyClicks(length, "99999");
+    EXPECT_TRUE(length->frameRed());
+    EXPECT_EQ(sweep.recordOsc, 32768u); // eight channels on
+    length->clear();
+    QTest::keyClicks(length, "2000");
+    EXPECT_FALSE(length->frameRed());
+    EXPECT_EQ(sweep.recordOsc, 2000u);
+    QTest::keyClick(length, Qt::Key_Up);
+    EXPECT_EQ(sweep.recordOsc, 2200u);
+}
+
+TEST(ScopePanels, SwitchingOffTheTriggerSourceTurnsTheTriggerOff) {
+    scope::ChannelSetup channels;
+    scope::SweepSettings sweep;
+    scope::SweepRules rules;
+    sensors::SensorCatalogue sensors;
+    sweep.trigger = {true, 2, true, true, 0, 5};
+    SweepPanel sweepPanel(sweep, channels, rules, sensors, [&] { return sweep.rate; });
+    sensors::ProbeCatalogue probes;
+    ChannelPanel channelPanel(channels, sensors, probes);
+    int triggerChanges = 0;
+    QObject::connect(&sweepPanel, &SweepPanel::triggerChanged, [&] { ++triggerChanges; });
+    QObject::connect(&channelPanel, &ChannelPanel::channelSwitched,
+                     [&](int) { sweepPanel.refresh(); });
+    EXPECT_EQ(sweepPanel.triggerButton()->text(), "Аналоговый канал 3");
+
+    channelPanel.toggleChannel(2);
+    EXPECT_FALSE(channels.analogue[2].on);
+    EXPECT_EQ(sweepPanel.triggerButton()->text(), "Выключена");
+    EXPECT_FALSE(sweep.trigger.on);
+
+    // The menu offers the channels that are on, and the logic channel.
+    sweepPanel.triggerButton()->menu()->aboutToShow();
+    const auto actions = sweepPanel.triggerButton()->menu()->actions();
+    EXPECT_EQ(actions.size(), 2 + 7 + 1);
+    actions.back()->trigger();
+    EXPECT_EQ(sweep.trigger.channel, 8);
+    EXPECT_TRUE(sweep.trigger.on);
+    EXPECT_EQ(triggerChanges, 1);
+}
+
+TEST(ScopePanels, TheLastChannelStaysOnAndChannel8TakesItsModeClicks) {
+    scope::ChannelSetup channels;
+    sensors::SensorCatalogue sensors;
+    sensors::ProbeCatalogue probes;
+    channels.activeTab = 2;
+    ChannelPanel panel(channels, sensors, probes);
+    int switched = 0;
+    QObject::connect(&panel, &ChannelPanel::channelSwitched, [&](int) { ++switched; });
+    panel.onlyCurrentOn();
+    EXPECT_EQ(switched, 1);
+    EXPECT_FALSE(panel.switchButton(2)->isEnabled());
+    panel.toggleChannel(2); // Alt+3 does nothing
+    EXPECT_TRUE(channels.analogue[2].on);
+    EXPECT_EQ(switched, 1);
+
+    // During a frame or recorder run the buttons ignore clicks.
+    panel.setSwitchesAcceptClicks(false);
+    panel.toggleChannel(0);
+    EXPECT_FALSE(channels.analogue[0].on);
+    panel.setSwitchesAcceptClicks(true);
+
+    QTest::mouseClick(panel.inputModeButton(), Qt::RightButton);
+    EXPECT_TRUE(channels.amplifierX5);
+    EXPECT_FALSE(channels.differentialInput);
+    QTest::mouseClick(panel.inputModeButton(), Qt::LeftButton);
+    EXPECT_TRUE(channels.differentialInput);
+    EXPECT_EQ(panel.tabs()->tabText(7), "D↑");
+}
+
+} // namespace
+} // namespace harvik::gui
