@@ -225,8 +225,11 @@ void RunControl::requestStop() {
     singleDown_ = false;
     if (autoSave_)
         arm(RunTimer::AutoSave, kAutoSaveMs);
-    if (state_ == DataSourceState::LiveStream && running_) {
-        engine_.streamStop();
+    if (state_ == DataSourceState::LiveStream) {
+        if (running_)
+            engine_.streamStop(); // the end callback completes the stop
+        else
+            stopNow();
     } else if (timerArmed(RunTimer::Run) && !engine_.busy()) {
         stopNow(); // no sweep under way
     } else {

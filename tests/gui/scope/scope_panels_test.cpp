@@ -1,6 +1,9 @@
+#include "../../scope/run_fakes.h"
 #include "scope/channel_panel.h"
 #include "scope/limited_field.h"
+#include "scope/run_timer_driver.h"
 #include "scope/sweep_panel.h"
+#include "scope/system_run_clock.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -107,6 +110,25 @@ TEST(ScopePanels, TheLastChannelStaysOnAndChannel8TakesItsModeClicks) {
     QTest::mouseClick(panel.inputModeButton(), Qt::LeftButton);
     EXPECT_TRUE(channels.differentialInput);
     EXPECT_EQ(panel.tabs()->tabText(7), "D↑");
+}
+
+TEST(ScopePanels, TheTimerDriverServesTheRunTimers) {
+    std::vector<std::string> log;
+    scope::testing::FakeEngine engine(log);
+    scope::testing::FakeHost host(log);
+    scope::SystemRunClock clock;
+    app::NotificationBus bus;
+    scope::RunControl control(engine, host, clock, bus);
+    int fired = 0;
+    RunTimerDriver driver(control, clock, [&] { ++fired; });
+    control.clickRun();
+    driver.rearm();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.empty() && log.back() == "oscStart"; }, 5000));
+    EXPECT_GE(fired, 1);
+    control.keyF11(); // a sweep is under way: the forced stop ends the run
+    driver.rearm();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control.buttonsAcceptClicks(); }, 5000));
+    EXPECT_FALSE(control.running());
 }
 
 } // namespace
