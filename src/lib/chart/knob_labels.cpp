@@ -182,9 +182,10 @@ LabelBox initialLabelBox(double theta, double width, const KnobGeometry& g) {
     LabelBox box{cx - width / 2, cy - g.TextHeight / 2, width, g.TextHeight};
     // The near vertical edge never comes closer to the centre than the tick's end.
     const double endX = g.Cx - tickEnd * s;
-    if (s > 0 && box.X + box.W > endX)
+    constexpr double kVertical = 1e-9; // straight up or down: centred on the tick
+    if (s > kVertical && box.X + box.W > endX)
         box.X = endX - box.W; // left half
-    else if (s < 0 && box.X < endX)
+    else if (s < -kVertical && box.X < endX)
         box.X = endX;
     return box;
 }

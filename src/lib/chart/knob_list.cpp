@@ -51,9 +51,10 @@ double gridNumber(double value, double step) {
 
 // Fills the list from a grid: grid(i) gives grid value i (0 = the grid start) and its grid
 // number. With clipping the list runs from lo to hi exactly; without, from the grid start (or lo
-// for a grid starting at 0) to the first grid value at or above hi.
-template <class GridAt>
-AutoList fill(double lo, double hi, bool clip, GridAt grid, bool zeroStart) {
+// for a grid starting at 0) to the first grid value at or above hi. endNumber gives the grid
+// number of the clipped ends lo and hi.
+template <class GridAt, class EndNumber>
+AutoList fill(double lo, double hi, bool clip, GridAt grid, EndNumber endNumber, bool zeroStart) {
     AutoList out;
     const auto add = [&](std::pair<double, double> entry) {
         out.Values.push_back(entry.first);
@@ -61,7 +62,7 @@ AutoList fill(double lo, double hi, bool clip, GridAt grid, bool zeroStart) {
     };
     const double start = grid(0).first;
     if (clip) {
-        add({lo, 0});
+        add({lo, endNumber(lo)});
         const double first = grid(1).first;
         double previous = start;
         double g = first;
@@ -82,12 +83,12 @@ AutoList fill(double lo, double hi, bool clip, GridAt grid, bool zeroStart) {
                 out.GridNumbers.pop_back();
             }
         }
-        add({hi, 0});
+        add({hi, endNumber(hi)});
         return out;
     }
     std::size_t i = 1;
     if (zeroStart && start == 0) {
-        add({lo, 0});
+        add({lo, endNumber(lo)});
         if (lo - start > (grid(1).first - start) / 2)
             i = 2;
     } else {
@@ -109,7 +110,8 @@ AutoList linearList(double lo, double hi, bool clip, double step) {
         const double v = start + static_cast<double>(i) * step;
         return std::pair{v, gridNumber(v, step)};
     };
-    return fill(lo, hi, clip, grid, true);
+    return fill(
+        lo, hi, clip, grid, [&](double v) { return gridNumber(v, step); }, true);
 }
 
 // The finest top-decade step whose estimated count stays below the limit, and that count.
@@ -150,7 +152,14 @@ AutoList decimalList(double lo, double hi, bool clip, double topStep) {
     const auto grid = [&](std::size_t i) {
         return values[std::min(i, values.size() - 1)];
     };
-    return fill(lo, hi, clip, grid, true);
+    // An end value counts by the step of the grid value just below it.
+    const auto endNumber = [&](double v) {
+        double stepThere = std::min(pLo, topStep);
+        for (std::size_t i = 1; i < values.size() && values[i].first <= v; ++i)
+            stepThere = values[i].first - values[i - 1].first;
+        return gridNumber(v, stepThere);
+    };
+    return fill(lo, hi, clip, grid, endNumber, true);
 }
 
 AutoList baseList(double lo, double hi, bool clip, const BaseKind& kind) {
@@ -166,13 +175,9 @@ AutoList baseList(double lo, double hi, bool clip, const BaseKind& kind) {
         const double mantissa = kind.mantissas[k % m];
         return std::pair{mantissa * power, gridNumber(mantissa, 1)};
     };
-    AutoList out = fill(lo, hi, clip, grid, false);
-    if (clip) {
-        // The clipped ends count as their value over the decade's power.
-        out.GridNumbers.front() = gridNumber(lo / p10(lo), 1);
-        out.GridNumbers.back() = gridNumber(hi / p10(hi), 1);
-    }
-    return out;
+    // The clipped ends count as their value over the decade's power.
+    return fill(
+        lo, hi, clip, grid, [](double v) { return gridNumber(v / p10(v), 1); }, false);
 }
 
 } // namespace
