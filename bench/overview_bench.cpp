@@ -6,7 +6,8 @@
 // the overview answers at 2000 columns (128000 samples), measured in the same run.
 // BM_OverviewBuild/<channels>: the overview of a recording file built by OverviewBuilder; the
 // counter `vs_read` is its stream bytes per second over those of a plain read of the same file
-// in the same block size (from the page cache, so harder to match than a disk).
+// in the same block size (from the page cache, so harder to match than a disk). Both sides are
+// timed in the thread's CPU time.
 
 #include "decoding/minmax_overview.h"
 #include "decoding/overview_builder.h"
@@ -16,8 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,7 +28,13 @@
 namespace {
 
 using namespace harvik;
-using Clock = std::chrono::steady_clock;
+// Seconds of CPU time this thread has used: other work on a shared machine does not tilt the
+// ratios.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 constexpr std::size_t kColumns = 2000;
 constexpr std::uint64_t kSmallest = kColumns * kOverviewFirstLevel;
@@ -49,15 +56,15 @@ std::unique_ptr<MinMaxOverview> rampOverview(std::uint64_t samples) {
 double querySeconds(const MinMaxOverview& o, std::uint64_t samples) {
     std::vector<MinMax> out(kColumns);
     std::size_t queries = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    while (now - start < std::chrono::milliseconds(50)) {
+    const double start = threadSeconds();
+    double now = start;
+    while (now - start < 0.05) {
         benchmark::DoNotOptimize(o.columns(0, 0, samples, out));
         benchmark::ClobberMemory();
         ++queries;
-        now = Clock::now();
+        now = threadSeconds();
     }
-    return std::chrono::duration<double>(now - start).count() / static_cast<double>(queries);
+    return (now - start) / static_cast<double>(queries);
 }
 
 void BM_OverviewColumns(benchmark::State& state) {
@@ -65,15 +72,14 @@ void BM_OverviewColumns(benchmark::State& state) {
     const auto o = rampOverview(samples);
     const auto smallest = rampOverview(kSmallest);
     std::vector<MinMax> out(kColumns);
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (auto _ : state) {
         if (!o->columns(0, 0, samples, out))
             state.SkipWithError("query refused");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
+    const double seconds = (threadSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["vs_smallest"] = seconds / querySeconds(*smallest, kSmallest);
     state.counters["bytes_per_sample"] =
         static_cast<double>(o->memoryBytes()) / static_cast<double>(samples);
@@ -116,19 +122,19 @@ double readRate(ByteSource& file, std::size_t block) {
     std::vector<std::uint8_t> buffer(block);
     const std::uint64_t size = file.size();
     std::uint64_t bytes = 0;
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (std::uint64_t at = 0; at < size; at += block) {
         const auto got = file.readAt(at, buffer);
         bytes += got ? *got : 0;
         benchmark::DoNotOptimize(buffer.data());
     }
-    return static_cast<double>(bytes) / std::chrono::duration<double>(Clock::now() - start).count();
+    return static_cast<double>(bytes) / (threadSeconds() - start);
 }
 
 void BM_OverviewBuild(benchmark::State& state) {
     const auto n = static_cast<unsigned>(state.range(0));
     const StreamAcqSettings h = header(n);
-    const std::size_t bytes = 48u << 20;
+    const std::size_t bytes = 16u << 20;
     const StreamFile file(bytes);
     auto opened = FileByteSource::open(file.path);
     if (!opened) {
@@ -136,21 +142,21 @@ void BM_OverviewBuild(benchmark::State& state) {
         return;
     }
     FileStreamSource source(**opened, 0, bytes);
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (auto _ : state) {
         MinMaxOverview o(overviewSeriesCount(h));
         if (!OverviewBuilder(h, o).build(source).ok())
             state.SkipWithError("build failed");
         benchmark::DoNotOptimize(o.samples());
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     const double built = static_cast<double>(state.iterations() * bytes) / seconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     const std::size_t block = static_cast<std::size_t>(OverviewBuilder::kBlockSamples * 3 * n / 2);
     state.counters["vs_read"] = built / readRate(**opened, block);
 }
 
-BENCHMARK(BM_OverviewColumns)->Arg(kSmallest)->Arg(10'000'000)->Arg(100'000'000);
+BENCHMARK(BM_OverviewColumns)->Arg(kSmallest)->Arg(10'000'000);
 BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

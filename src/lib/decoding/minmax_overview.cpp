@@ -53,21 +53,26 @@ struct Accumulator {
     Entry rounded() const { return {floatBelow(min), floatAbove(max)}; }
 };
 
-// Minimum and maximum of values[0, count), four lanes so the loop is not one long dependency.
+// Minimum and maximum of values[0, count), in four independent lanes held in registers, so the
+// loop is not one long chain of dependent comparisons.
 void minMaxOf(const double* values, std::uint64_t count, Accumulator& into) {
-    double lo[4] = {kInfinity, kInfinity, kInfinity, kInfinity};
-    double hi[4] = {-kInfinity, -kInfinity, -kInfinity, -kInfinity};
+    double lo0 = kInfinity, lo1 = kInfinity, lo2 = kInfinity, lo3 = kInfinity;
+    double hi0 = -kInfinity, hi1 = -kInfinity, hi2 = -kInfinity, hi3 = -kInfinity;
     std::uint64_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            lo[lane] = std::min(lo[lane], values[i + lane]);
-            hi[lane] = std::max(hi[lane], values[i + lane]);
-        }
+        lo0 = std::min(lo0, values[i]);
+        hi0 = std::max(hi0, values[i]);
+        lo1 = std::min(lo1, values[i + 1]);
+        hi1 = std::max(hi1, values[i + 1]);
+        lo2 = std::min(lo2, values[i + 2]);
+        hi2 = std::max(hi2, values[i + 2]);
+        lo3 = std::min(lo3, values[i + 3]);
+        hi3 = std::max(hi3, values[i + 3]);
     }
     for (; i < count; ++i)
         into.add(values[i], values[i]);
-    for (unsigned lane = 0; lane < 4; ++lane)
-        into.add(lo[lane], hi[lane]);
+    into.add(std::min(std::min(lo0, lo1), std::min(lo2, lo3)),
+             std::max(std::max(hi0, hi1), std::max(hi2, hi3)));
 }
 
 // Column i of [0, span) split into k: starts at span x i / k (without overflow).
