@@ -163,6 +163,19 @@ LevelLimits differentialLimits(double axisSpan) {
     return {r / 1000, r};
 }
 
+bool restartsTriggeredRun(TriggerInput change, const TriggerSettings& trigger,
+                          std::uint8_t revision) {
+    switch (change) {
+    case TriggerInput::Trigger:
+        return true;
+    case TriggerInput::LogicLevel:
+        return trigger.channel == kLogicChannel;
+    case TriggerInput::Channel8Mode:
+        return trigger.channel == kAnalogueCount - 1 && revision >= device::kNewHardwareRevision;
+    }
+    return false;
+}
+
 std::int64_t noTriggerMs(MeasureMode mode, std::int64_t expectedSweepMs,
                          std::uint32_t preTriggerRec, double rate) {
     if (!isRecorder(mode))

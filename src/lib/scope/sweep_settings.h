@@ -96,6 +96,17 @@ struct LevelLimits {
 };
 LevelLimits differentialLimits(double axisSpan);
 
+// What changed while a run may be triggered.
+enum class TriggerInput {
+    Trigger,      // button, edge, kind, channel, differential level, absolute marker
+    LogicLevel,   // the logic channel's threshold or range
+    Channel8Mode, // channel 8's differential input or amplifier
+};
+// The change restarts a triggered run: every trigger change; the logic level when the logic
+// channel is the source; channel 8's mode when it is the source on revision 30 or later.
+bool restartsTriggeredRun(TriggerInput change, const TriggerSettings& trigger,
+                          std::uint8_t revision);
+
 // The no-trigger interval in ms: the expected sweep duration + 1000 (oscilloscope, frame), or
 // round(recorder pre-trigger x 1000 / rate) + 1000 (recorder).
 std::int64_t noTriggerMs(MeasureMode mode, std::int64_t expectedSweepMs,
