@@ -1,0 +1,141 @@
+// harvik-cli sparks on recorder recordings of simulated engines: the events, cycles and
+// per-cylinder summary in JSON, and the checks that refuse a run.
+
+#include "../analysis/scenario_samples.h"
+#include "../analysis/sim_recording.h"
+#include "analysis/messages.h"
+#include "cli_test.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace harvik::testing {
+namespace {
+
+constexpr double kRate = 250000;
+
+class SparksTest : public CliTest {
+protected:
+    // A recorder recording of the scenario saved in the test's folder.
+    std::string saveScenario(const std::string& spec, double seconds) const {
+        const SampledScenario s = sampleScenario(spec, kRate, seconds);
+        const std::string file = path(spec.substr(0, spec.find(',')) + ".hk");
+        EXPECT_TRUE(saveStream(file, encodeStream(s.secondary, s.mark, kRate)));
+        return file;
+    }
+};
+
+std::vector<double> numbers(const std::string& json, const std::string& key) {
+    const std::regex pattern("\"" + key + "\":(-?[0-9.eE+-]+)");
+    std::vector<double> out;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), pattern);
+         it != std::sregex_iterator(); ++it)
+        out.push_back(std::stod((*it)[1]));
+    return out;
+}
+
+// The part of the JSON text under a key, up to the next top-level key.
+std::string section(const std::string& json, const std::string& key, const std::string& next) {
+    const auto from = json.find("\"" + key + "\":");
+    const auto to = next.empty() ? json.size() : json.find("\"" + next + "\":");
+    return json.substr(from, to - from);
+}
+
+TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
+    struct Case {
+        const char* spec;
+        int missingCylinder; // 0: none
+    };
+    for (const Case& c : {Case{"idle4", 0}, Case{"misfire4", 3}}) {
+        const std::string file = saveScenario(c.spec, 3);
+        const CliRun run = cli({"sparks", file, "--json", "--order", "1-3-4-2"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string messages = section(run.out, "messages", "events");
+        EXPECT_NE(messages.find("\"{i} Начало анализа: "), std::string::npos);
+        EXPECT_NE(messages.find("\"{i} Завершение анализа: "), std::string::npos);
+        EXPECT_EQ(messages.find(std::string(analysis::text::kNoCycle)), std::string::npos);
+
+        const std::string events = section(run.out, "events", "cycles");
+        const std::vector<double> kinds = numbers(events, "kind");
+        const std::vector<double> cylinders = numbers(events, "cylinder");
+        const std::vector<double> positions = numbers(events, "position");
+        ASSERT_GT(kinds.size(), 60u) << c.spec;
+        ASSERT_EQ(cylinders.size(), kinds.size());
+        EXPECT_EQ(kinds.front(), 1);
+        constexpr int kOrder[] = {1, 3, 4, 2};
+        const auto first = std::find(std::begin(kOrder), std::end(kOrder), cylinders.front());
+        ASSERT_NE(first, std::end(kOrder));
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const int cylinder = kOrder[(first - std::begin(kOrder) + k) % 4];
+            EXPECT_EQ(cylinders[k], cylinder) << c.spec << " event " << k;
+            EXPECT_EQ(kinds[k], cylinder == c.missingCylinder ? 2
+                                : k == 0                      ? 1
+                                                              : 0)
+                << c.spec << " event " << k;
+            // 800 rpm: a spark every 37.5 ms; a misfiring cylinder's stroke runs a little longer.
+            if (k > 0) {
+                EXPECT_NEAR(positions[k] - positions[k - 1], kRate * 0.0375, kRate * 0.0025);
+            }
+        }
+        const std::vector<double> rpm = numbers(section(run.out, "cycles", "cylinders"), "rpm");
+        ASSERT_GT(rpm.size(), 12u);
+        for (double r : rpm)
+            EXPECT_NEAR(r, 800, 20);
+
+        const std::string summary = section(run.out, "cylinders", "");
+        EXPECT_EQ(numbers(summary, "cylinder"), (std::vector<double>{1, 2, 3, 4}));
+        for (double b : numbers(summary, "breakdown_voltage"))
+            EXPECT_TRUE(b == 0 || (b < -8.5 && b > -11)) << b;
+        const std::vector<double> missing = numbers(summary, "missing");
+        EXPECT_EQ(missing[2] > 0, c.missingCylinder == 3) << c.spec;
+    }
+}
+
+TEST_F(SparksTest, TextOutputShowsTheLinesAndTheEvents) {
+    const std::string file = saveScenario("cruise4", 3);
+    const CliRun run = cli({"sparks", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("/!\\ Обороты холостого хода 2500 выходят за допустимые пределы "
+                           "800 ± 200 об/мин.\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("events: position kind cylinder"), std::string::npos);
+    EXPECT_NE(run.out.find("cylinder 4: "), std::string::npos);
+}
+
+TEST_F(SparksTest, ChecksThatStopTheRunFailWithTheirLines) {
+    const std::string shortFile = saveScenario("idle4", 0.5);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"sparks", shortFile}, "(!) " + std::string(analysis::text::kNotEnoughData) + "\n"},
+        {{"sparks", shortFile, "--order", "1-3-3-2"},
+         "(!) " + std::string(analysis::text::kNotEnoughData) + "\n(!) " +
+             std::string(analysis::text::kBadOrder) + "\n"},
+        {{"sparks", path("frames.hk")},
+         "(!) " + std::string(analysis::text::kUnsupportedMode) + "\n(!) " +
+             std::string(analysis::text::kChannelsOff) + "\n(!) " +
+             std::string(analysis::text::kNotEnoughData) + "\n(!) " +
+             std::string(analysis::text::kRateTooLow) + "\n"},
+        {{"sparks", shortFile, "--negative", "2"},
+         "(!) " + std::string(analysis::text::kChannelsOff) + "\n(!) " +
+             std::string(analysis::text::kNotEnoughData) + "\n"},
+        {{"sparks", shortFile, "--mode", "sideways"},
+         "--mode takes general, single or contiguous\n"},
+        {{"sparks", shortFile, "--negative", "9"}, ""},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = cli(c.args);
+        EXPECT_EQ(run.status, 1) << c.args.back();
+        EXPECT_EQ(run.out, "") << c.args.back();
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err, c.err) << c.args.back();
+        }
+    }
+}
+
+} // namespace
+} // namespace harvik::testing
