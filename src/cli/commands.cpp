@@ -32,13 +32,6 @@ const std::vector<Command>& commands() {
          "[--mode general|single|contiguous] [--negative CH] [--positive CH] "
          "[--sync-cylinder N] [--json]",
          runSparks},
-        {"record",
-         "record --device sim|usb [--scenario NAME] [--fast] --mode scope|frames|recorder "
-         "--channels LIST [--ranges LIST] --rate HZ --seconds S [--length N] [--pre-trigger N] "
-         "[--trigger CHANNEL [--level V] [--edge rising|falling]] [--l-threshold V] "
-         "[--l-analogue] -o OUT.hk",
-         runRecord},
-        {"recover", "recover DATA_DIR -o OUT.hk", runRecover},
 #ifdef HARVIK_CLI_RENDER
         {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
          runRender},
