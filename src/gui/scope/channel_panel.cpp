@@ -346,6 +346,15 @@ void ChannelPanel::installShortcuts(QWidget* window) {
     }
     auto* only = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_A), window);
     connect(only, &QShortcut::activated, this, &ChannelPanel::onlyCurrentOn);
+    // Shift+Space opens the current channel's sensor or probe list.
+    auto* list = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Space), window);
+    connect(list, &QShortcut::activated, this, [this] {
+        const int tab = channels_.activeTab;
+        if (tab < scope::kAnalogueCount)
+            sensorSelectors_[tab]->showMenu();
+        else if (tab == scope::kLogicChannel)
+            probeSelector_->showMenu();
+    });
 }
 
 } // namespace harvik::gui

@@ -38,7 +38,7 @@ public:
     // During a frame or recorder run the on/off buttons ignore clicks.
     void setSwitchesAcceptClicks(bool accept) { switchesAcceptClicks_ = accept; }
 
-    // Alt+1 ... Alt+9, Alt+0, Ctrl+digit and Alt+A on the given window.
+    // Alt+1 ... Alt+9, Alt+0, Ctrl+digit, Alt+A and Shift+Space on the given window.
     void installShortcuts(QWidget* window);
     void toggleChannel(int channel);
     void selectTab(int channel);
