@@ -83,20 +83,11 @@ void ThresholdLearner::watchPolarity(const SampleFeatures& f) {
     if (!highest_.valid || f.V > highest_.V)
         highest_ = {f.V, f.mA, f.i, true};
     if (f.i - lowest_.pos > w_.reach) {
-        if (std::abs(lowest_.V) > std::abs(pMinus_) / 2) {
-            pMinus_ = (pMinus_ + lowest_.V) / 2;
-            sMinus_ = (sMinus_ + (lowest_.mA - f.mB)) / 2;
-            // The other polarity's bar rises by a tenth of this one's magnitude.
-            pPlus_ += 0.1 * std::abs(pMinus_);
-        }
+        polarity_.negativeExtreme(lowest_.V, lowest_.mA - f.mB);
         lowest_ = {f.V, f.mA, f.i, true};
     }
     if (f.i - highest_.pos > w_.reach) {
-        if (highest_.V > pPlus_ / 2) {
-            pPlus_ = (pPlus_ + highest_.V) / 2;
-            sPlus_ = (sPlus_ + (highest_.mA - f.mB)) / 2;
-            pMinus_ -= 0.1 * std::abs(pPlus_);
-        }
+        polarity_.positiveExtreme(highest_.V, highest_.mA - f.mB);
         highest_ = {f.V, f.mA, f.i, true};
     }
 }
@@ -121,7 +112,7 @@ LearnOutcome ThresholdLearner::estimate() {
     if (meanAbsY * 20 > std::abs(c0) || s0 == 0) {
         // Too flat for negative sparks. Sparks of the other polarity standing clear of the
         // noise mean an inverted connection: without this the run would never leave learning.
-        if (watchPolarity_ && std::abs(pPlus_) > 20 * meanAbsY && judgedInverted())
+        if (watchPolarity_ && std::abs(polarity_.pPlus) > 20 * meanAbsY && polarity_.inverted())
             return LearnOutcome::Inverted;
         clearAccumulators();
         return LearnOutcome::Learning;
@@ -149,12 +140,28 @@ LearnOutcome ThresholdLearner::estimate() {
     t.burnEnd = -0.1 * t.T;
     t.dwellStart = -0.025 * t.T;
     setBurnWeight(t);
-    return watchPolarity_ && judgedInverted() ? LearnOutcome::Inverted : LearnOutcome::Learnt;
+    return watchPolarity_ && polarity_.inverted() ? LearnOutcome::Inverted : LearnOutcome::Learnt;
 }
 
-bool ThresholdLearner::judgedInverted() const {
-    const double pm = std::abs(pMinus_), pp = std::abs(pPlus_);
-    const double sm = std::abs(sMinus_), sp = std::abs(sPlus_);
+void PolarityReferences::negativeExtreme(double V, double step) {
+    if (std::abs(V) <= std::abs(pMinus) / 2)
+        return;
+    pMinus = (pMinus + V) / 2;
+    sMinus = (sMinus + step) / 2;
+    pPlus += 0.1 * std::abs(pMinus);
+}
+
+void PolarityReferences::positiveExtreme(double V, double step) {
+    if (V <= pPlus / 2)
+        return;
+    pPlus = (pPlus + V) / 2;
+    sPlus = (sPlus + step) / 2;
+    pMinus -= 0.1 * std::abs(pPlus);
+}
+
+bool PolarityReferences::inverted() const {
+    const double pm = std::abs(pMinus), pp = std::abs(pPlus);
+    const double sm = std::abs(sMinus), sp = std::abs(sPlus);
     if (pp > 3 * pm)
         return true;
     if (pm > 3 * pp)

@@ -26,6 +26,20 @@ void settleLevelsAfter(FeatureList<BurnStep>& steps, std::size_t& pending, const
 
 enum class LearnOutcome { Learning, Learnt, Inverted };
 
+// The four polarity references: peak and step of the negative and of the positive extremes.
+// Each judged extreme raises the other polarity's peak reference by a tenth of this one's
+// magnitude, so that the weaker polarity must stand out to count.
+struct PolarityReferences {
+    double pMinus = 0, sMinus = 0, pPlus = 0, sPlus = 0;
+
+    // A lowest high-pass value V with the step (1 ms mean after it - 1 ms mean now).
+    void negativeExtreme(double V, double step);
+    void positiveExtreme(double V, double step);
+    // The positive references dominate: the data are inverted. References still at zero
+    // count as infinitely smaller, never as a division by zero.
+    bool inverted() const;
+};
+
 class ThresholdLearner {
 public:
     // watchPolarity: AutoPolarity is set and the polarity has not been decided in this run.
@@ -43,7 +57,6 @@ private:
     };
     void watchPolarity(const SampleFeatures& f);
     LearnOutcome estimate();
-    bool judgedInverted() const;
     void clearAccumulators();
 
     const WindowLengths& w_;
@@ -53,8 +66,7 @@ private:
     double sumAbsY_ = 0;
     std::int64_t countY_ = 0;
     double k_ = 10;
-    // Polarity references: peaks and steps of each polarity.
-    double pMinus_ = 0, sMinus_ = 0, pPlus_ = 0, sPlus_ = 0;
+    PolarityReferences polarity_;
     Extreme lowest_, highest_;
     Thresholds thresholds_;
 };
