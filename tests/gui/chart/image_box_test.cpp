@@ -1,0 +1,152 @@
+#include "chart/image_box_tool.h"
+#include "chart_test_signals.h"
+#include "util/byte_io.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace harvik::gui::chart {
+namespace {
+
+// A folder of pictures and a chart with an image box on it.
+class ImageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("harvik-image-box-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        scene.setSize(400, 300);
+        scene.attach(box);
+        box.box().setLeft(100);
+        box.box().setTop(100);
+        box.box().setSize(100, 100);
+        paint();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A 20 x 10 picture, white with a red block right of the top-left corner.
+    std::filesystem::path picture(const std::string& name, const char* format) {
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 8; x < 20; ++x)
+                image.setPixelColor(x, y, Qt::red);
+        const auto file = dir / name;
+        image.save(QString::fromStdString(file.string()), format);
+        return file;
+    }
+    void appendTrailer(const std::filesystem::path& file, double x, double y) {
+        ByteWriter w;
+        for (char c : std::string("REF-PTR:"))
+            w.u8(static_cast<std::uint8_t>(c));
+        w.f64le(x);
+        w.f64le(y);
+        const auto bytes = std::move(w).take();
+        std::ofstream(file, std::ios::app | std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    QImage paint() {
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        scene.paint(p, false);
+        return image;
+    }
+
+    std::filesystem::path dir;
+    ChartScene scene;
+    ImageBoxTool box;
+};
+
+TEST_F(ImageBoxTest, PictureWithColourKeyAndTrailer) {
+    const auto file = picture("a.png", "PNG");
+    appendTrailer(file, 0.25, 0.75);
+    int changes = 0;
+    box.OnChange = [&] {
+        ++changes;
+    };
+    ASSERT_TRUE(box.loadFile(file, true));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box.transparentColour(), QColor(Qt::white).rgb() & 0xffffff);
+    EXPECT_DOUBLE_EQ(box.refPoint().X, 0.25);
+    // The box moved so that the reference point stayed at (150, 150).
+    EXPECT_EQ(box.box().LeftEx, 125);
+    EXPECT_EQ(box.box().TopEx, 75);
+    const QImage drawn = paint();
+    EXPECT_EQ(drawn.pixelColor(190, 100), QColor(Qt::red)); // the red part of the picture
+    EXPECT_NE(drawn.pixelColor(130, 130), QColor(Qt::white).darker(101)); // key left out
+}
+
+TEST_F(ImageBoxTest, UnreadableFileKeepsThePicture) {
+    ASSERT_TRUE(box.loadFile(picture("a.bmp", "BMP"), true));
+    const auto bad = dir / "b.gif";
+    std::ofstream(bad) << "not a picture";
+    const auto loaded = box.loadFile(bad, true);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), "Не поддерживаемый формат выбранного файла:\r\n" + bad.string());
+    EXPECT_EQ(box.picture().width(), 20);
+    // A malformed trailer leaves the reference point where it was.
+    const auto shortTrailer = picture("c.png", "PNG");
+    appendTrailer(shortTrailer, 1.5, 0.5);
+    ASSERT_TRUE(box.loadFile(shortTrailer, true));
+    EXPECT_DOUBLE_EQ(box.refPoint().X, 0.5);
+}
+
+TEST_F(ImageBoxTest, GroupArrowsStepRoundTheFolder) {
+    const auto first = picture("a.png", "PNG");
+    picture("b.bmp", "BMP");
+    picture("c.GIF", "BMP"); // Qt writes no GIF; the content decides how it is read
+    ASSERT_TRUE(box.openFile(first));
+    ASSERT_TRUE(box.group().isGroup());
+    EXPECT_EQ(box.recent().files().front(), first.string());
+    const int right = box.box().LeftEx + box.box().Width;
+    EXPECT_EQ(box.zoneAt(right - 15, box.box().TopEx + 8), ImageBoxTool::Zone::Previous);
+    EXPECT_EQ(box.zoneAt(right - 7, box.box().TopEx + 8), ImageBoxTool::Zone::Next);
+    harvik::chart::HintRequest hint{right - 15, box.box().TopEx + 8, {}, false};
+    box.hint(hint);
+    EXPECT_EQ(hint.Text, "Перейти к изображению \"c.GIF\" (Alt+Left)");
+    harvik::chart::MouseEvent press;
+    press.Kind = harvik::chart::MouseKind::Down;
+    press.Button = harvik::chart::MouseButton::Left;
+    press.X = right - 15;
+    press.Y = box.box().TopEx + 8;
+    box.mouse(press);
+    EXPECT_EQ(box.group().current(), 2u); // "previous" from the first goes to the last
+    harvik::chart::KeyEvent altRight{harvik::chart::keys::Right, {false, false, true}, false};
+    box.key(altRight);
+    EXPECT_EQ(box.group().current(), 0u);
+}
+
+TEST_F(ImageBoxTest, FullTransparencyHidesOnlyThePicture) {
+    ASSERT_TRUE(box.loadFile(picture("a.png", "PNG"), true));
+    harvik::chart::KeyEvent up{harvik::chart::keys::Up, {}, false};
+    for (int i = 0; i < 25; ++i)
+        box.key(up);
+    EXPECT_EQ(box.Transparency, 100);
+    const QImage drawn = paint();
+    EXPECT_NE(drawn.pixelColor(190, 150), QColor(Qt::red));
+    // The reference point's circle is still drawn (black on the light chart).
+    EXPECT_EQ(drawn.pixelColor(150, 146), QColor(Qt::black));
+    harvik::chart::KeyEvent down{harvik::chart::keys::Down, {}, false};
+    box.key(down);
+    EXPECT_EQ(box.Transparency, 95);
+}
+
+TEST_F(ImageBoxTest, ScreenshotCoversThePlot) {
+    auto source = testing::spikeAndSquare(1000, 500, 16, false);
+    testing::twoBands(scene, source);
+    box.takeScreenshot();
+    const auto plot = scene.plotRect();
+    EXPECT_EQ(box.picture().width(), plot.width());
+    EXPECT_EQ(box.box().LeftEx, plot.Left);
+    EXPECT_EQ(box.box().Width, plot.width());
+    EXPECT_TRUE(box.visible());
+    EXPECT_TRUE(scene.axes()[0].Grid); // grids restored
+}
+
+} // namespace
+} // namespace harvik::gui::chart
