@@ -150,3 +150,50 @@ TEST_F(ImageBoxTest, ScreenshotCoversThePlot) {
 
 } // namespace
 } // namespace harvik::gui::chart
+
+#include "chart/image_box_menu.h"
+
+#include <QMenu>
+
+namespace harvik::gui::chart {
+namespace {
+
+QAction* entry(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+TEST_F(ImageBoxTest, MenuReflectsAndChangesTheBox) {
+    QWidget parent;
+    std::unique_ptr<QMenu> menu(buildImageBoxMenu(box, &parent));
+    EXPECT_EQ(menu->actions().size(), 13); // eleven entries and two separators
+    EXPECT_FALSE(entry(menu.get(), QStringLiteral("Г&руппа"))->isEnabled());
+    EXPECT_FALSE(entry(menu.get(), QStringLiteral("Пос&ледние"))->isEnabled());
+    ASSERT_TRUE(entry(menu.get(), QStringLiteral("Опорная &точка"))->isChecked());
+    entry(menu.get(), QStringLiteral("Опорная &точка"))->trigger();
+    EXPECT_FALSE(box.RefPointVisible);
+    entry(menu.get(), QStringLiteral("Прозрачность &выше"))->trigger();
+    EXPECT_EQ(box.Transparency, 5);
+    entry(menu.get(), QStringLiteral("Зафиксировать &положение"))->trigger();
+    EXPECT_FALSE(box.box().EnabledMove);
+    entry(menu.get(), QStringLiteral("&Скрыть блок"))->trigger();
+    EXPECT_FALSE(box.visible());
+
+    ASSERT_TRUE(box.openFile(picture("a.png", "PNG")));
+    picture("b.png", "PNG");
+    ASSERT_TRUE(box.openFile(dir / "b.png"));
+    std::unique_ptr<QMenu> again(buildImageBoxMenu(box, &parent));
+    QMenu* group = entry(again.get(), QStringLiteral("Г&руппа"))->menu();
+    ASSERT_TRUE(group->isEnabled());
+    ASSERT_EQ(group->actions().size(), 2);
+    EXPECT_EQ(group->actions()[1]->text(),
+              QStringLiteral("&2 %1    ").arg(QString::fromStdString((dir / "b.png").string())));
+    EXPECT_TRUE(group->actions()[1]->isChecked());
+    group->actions()[0]->trigger();
+    EXPECT_EQ(box.group().current(), 0u);
+}
+
+} // namespace
+} // namespace harvik::gui::chart
