@@ -8,6 +8,7 @@ namespace {
 // Trimming of the feature lists and sync assignment are checked at these sample steps, so the
 // results do not depend on the block split.
 constexpr std::int64_t kHousekeepingMask = 4095;
+constexpr std::int64_t kReprimeMask = 65535;
 
 std::int64_t ringSpan(const WindowLengths& w) {
     return 2 * w.n1 + w.reach + w.n3 + w.peakHalf + 16;
@@ -23,7 +24,9 @@ SparkAnalysis::SparkAnalysis(const AnalysisSetup& setup)
           std::make_unique<ThresholdLearner>(w_, setup.options.AutoPolarity && !setup.inverted)),
       detector_(w_, ring_, store_),
       sequencer_(w_, store_, thresholds_, setup.idle, events_, lines_),
-      builder_(w_, setup_.prm, syncInputUsed(setup.prm, setup.options, setup.syncUsable)) {
+      builder_(w_, setup_.prm, syncInputUsed(setup.prm, setup.options, setup.syncUsable)),
+      inverseN1_(1.0 / static_cast<double>(w_.n1)), inverseN2_(1.0 / static_cast<double>(w_.n2)),
+      inverseN3_(1.0 / static_cast<double>(w_.n3)) {
     if (syncInputUsed(setup.prm, setup.options, setup.syncUsable) && setup.syncUsable)
         sync_.emplace(w_, setup.lAnalogue);
     if (setup.prm.Mode == SecMode::Contiguous)
@@ -53,17 +56,36 @@ FeedOutcome SparkAnalysis::feed(std::span<const double> negative, std::span<cons
     return FeedOutcome::Continue;
 }
 
+void SparkAnalysis::slideWindows(std::int64_t i) {
+    const std::int64_t n1 = w_.n1, n2 = w_.n2, from = i - w_.n3Half;
+    WindowSums& s = sums_;
+    if (i == n1 || (i & kReprimeMask) == 0) {
+        s.before = ring_.sumX(i - n1 + 1, i + 1);
+        s.after = ring_.sumX(i + 1, i + n1 + 1);
+        s.shortBefore = ring_.sumX(i - n2 + 1, i + 1);
+        s.shortAfter = ring_.sumX(i + 1, i + n2 + 1);
+        s.centred = ring_.sumY(from, from + w_.n3);
+        return;
+    }
+    const double xi = ring_.x(i);
+    s.before += xi - ring_.x(i - n1);
+    s.after += ring_.x(i + n1) - xi;
+    s.shortBefore += xi - ring_.x(i - n2);
+    s.shortAfter += ring_.x(i + n2) - xi;
+    s.centred += ring_.y(from + w_.n3 - 1) - ring_.y(from - 1);
+}
+
 FeedOutcome SparkAnalysis::examine(std::int64_t i) {
+    slideWindows(i);
     SampleFeatures f;
     f.i = i;
     f.x = ring_.x(i);
     f.y = ring_.y(i);
-    f.mB = ring_.meanX(i - w_.n1 + 1, i + 1);
-    f.mA = ring_.meanX(i + 1, i + w_.n1 + 1);
+    f.mB = sums_.before * inverseN1_;
+    f.mA = sums_.after * inverseN1_;
     f.H = f.mA - f.mB;
-    f.S = ring_.meanX(i + 1, i + w_.n2 + 1) - ring_.meanX(i - w_.n2 + 1, i + 1);
-    const std::int64_t from = i - w_.n3Half;
-    f.V = f.y - ring_.meanY(from, from + w_.n3);
+    f.S = (sums_.shortAfter - sums_.shortBefore) * inverseN2_;
+    f.V = f.y - sums_.centred * inverseN3_;
     f.D = f.x - f.mB;
     if (learner_) {
         const LearnOutcome outcome = learner_->step(f);
@@ -76,10 +98,11 @@ FeedOutcome SparkAnalysis::examine(std::int64_t i) {
         }
         return FeedOutcome::Continue;
     }
-    if (detector_.step(f))
+    if (detector_.step(f)) {
         sequencer_.candidateAdded();
-    // The sequencer refines the thresholds once; the detectors follow.
-    detector_.setThresholds(thresholds_);
+        // The sequencer refines the thresholds once; the detectors follow.
+        detector_.setThresholds(thresholds_);
+    }
     sequencer_.examined(i);
     if (events_.size() != eventsSeen_ || (i & kHousekeepingMask) == 0)
         afterEvents(i);

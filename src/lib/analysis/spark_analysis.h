@@ -60,6 +60,9 @@ public:
     int currentCylinder() const { return setup_.prm.Order[builder_.currentPosition()]; }
 
 private:
+    // The window sums at sample i: added up afresh at the first sample and every
+    // kReprimeSamples (so rounding cannot build up), else moved on by one sample.
+    void slideWindows(std::int64_t i);
     FeedOutcome examine(std::int64_t i);
     void afterEvents(std::int64_t i);
     void prune();
@@ -81,6 +84,12 @@ private:
     std::optional<ContiguousSwitch> contiguous_;
     std::vector<CylinderSwitch> switches_;
     std::size_t eventsSeen_ = 0;
+    struct WindowSums {
+        double before = 0, after = 0;           // x over N1 ending at i, N1 after i
+        double shortBefore = 0, shortAfter = 0; // the same over N2
+        double centred = 0;                     // y over N3 centred on i
+    } sums_;
+    double inverseN1_, inverseN2_, inverseN3_;
 };
 
 } // namespace harvik::analysis
