@@ -62,8 +62,8 @@ void FeatureDetector::burnStep(const SampleFeatures& f) {
 
 void FeatureDetector::burnEnd(const SampleFeatures& f) {
     BurnEndRun& run = burnRun_;
-    const RunSample here{f.V, f.D, f.S, f.mB, f.mA, f.i};
     if (f.V > 0) {
+        const RunSample here{f.V, f.D, f.S, f.mB, f.mA, f.i};
         if (!run.active) {
             run = {true, f.i, 0, 0, here, here};
         }
@@ -94,14 +94,16 @@ void FeatureDetector::burnEnd(const SampleFeatures& f) {
 
 void FeatureDetector::dwellStart(const SampleFeatures& f) {
     DwellRun& run = dwellRun_;
-    const RunSample here{f.V, f.D, f.S, f.mB, f.mA, f.i};
+    const auto here = [&f] {
+        return RunSample{f.V, f.D, f.S, f.mB, f.mA, f.i};
+    };
     if (run.active) {
         const bool continues =
             f.V > 0 && (static_cast<double>(run.length) <= w_.dwellMin || f.V > run.maximum.V / 2);
         if (continues) {
             ++run.length;
             if (f.V > run.maximum.V)
-                run.maximum = here;
+                run.maximum = here();
             return;
         }
         run.active = false;
@@ -112,7 +114,7 @@ void FeatureDetector::dwellStart(const SampleFeatures& f) {
         }
     }
     if (f.V > 0)
-        run = {true, 1, here};
+        run = {true, 1, here()};
 }
 
 } // namespace harvik::analysis
