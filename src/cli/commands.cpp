@@ -27,6 +27,13 @@ const std::vector<Command>& commands() {
          runExport},
         {"cut", "cut FILE --from N --to M -o OUT.hk [--frame K]", runCut},
         {"convert", "convert OLD.dat -o NEW.hk", runConvert},
+        {"record",
+         "record --device sim|usb [--scenario NAME] [--fast] --mode scope|frames|recorder "
+         "--channels LIST [--ranges LIST] --rate HZ --seconds S [--length N] [--pre-trigger N] "
+         "[--trigger CHANNEL [--level V] [--edge rising|falling]] [--l-threshold V] "
+         "[--l-analogue] -o OUT.hk",
+         runRecord},
+        {"recover", "recover DATA_DIR -o OUT.hk", runRecover},
         {"sparks",
          "sparks FILE [--order 1-3-4-2] [--ignition classic|dis|individual] "
          "[--mode general|single|contiguous] [--negative CH] [--positive CH] "

@@ -24,6 +24,8 @@ int runInfo(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runCut(const std::vector<std::string>& args);
 int runConvert(const std::vector<std::string>& args);
+int runRecord(const std::vector<std::string>& args);
+int runRecover(const std::vector<std::string>& args);
 int runSparks(const std::vector<std::string>& args);
 #ifdef HARVIK_CLI_RENDER
 int runRender(const std::vector<std::string>& args);

@@ -1,0 +1,179 @@
+// A recorder run from the simulated device in fast timing moves the stream through reader,
+// ring and writer at no less than 100 times the device's top stream rate (0.75 MB/s), with no
+// byte lost or repeated.
+//
+// Each iteration records `MiB` of stream from four channels at their top rate into a swap file
+// (timed from the start until the run has ended and the file is flushed), then writes the same
+// bytes to another file of the same folder in 64 KiB blocks and flushes it (timed). Counters:
+// `bytes_per_second` of the run, `x_top_rate` its speed over 0.75 MB/s (the bar is 100), and
+// `vs_plain_write` its speed over the plain write loop's. The first iteration's swap file is
+// checked byte for byte against the simulator's own stream.
+//
+// Argument: the stream size in MiB. The smallest size runs in the test suite's smoke run.
+
+#include "acquisition/stream_recorder.h"
+#include "device/device_session.h"
+#include "recorder_files.h"
+#include "sim/make_simulated_device.h"
+#include "sim/sim_calibration.h"
+#include "sim/stream_source.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace harvik;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTopStreamBytesPerSecond = 750000;
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::size_t kPlainBlock = 65536;
+
+template <class F> double secondsOf(F&& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Four channels at the highest rate the device streams them: 0.75 MB/s.
+StreamAcqSettings topRateSettings() {
+    StreamAcqSettings s;
+    for (int ch = 0; ch < 4; ++ch)
+        s.Enabled[ch] = 1;
+    s.Rate = 125000;
+    s.Interval = 1000;
+    return s;
+}
+
+// Records until the file holds `bytes`; the summary of the ended run.
+acquisition::StreamSummary recordRun(device::DeviceSession& session,
+                                     const std::filesystem::path& swap, std::uint64_t bytes) {
+    acquisition::RecorderTuning tuning;
+    tuning.overrunWaitMs = 2000; // a fast simulated device loses nothing while it waits
+    acquisition::StreamRecorder recorder(session.link(), tuning);
+    std::atomic<std::uint64_t> written{0};
+    acquisition::StreamCallbacks callbacks;
+    callbacks.newData = [&written](std::uint64_t b, std::uint64_t) {
+        written.store(b, std::memory_order_release);
+    };
+    StreamAcqSettings settings = topRateSettings();
+    if (recorder.start(settings, session.calibration(), swap, false, callbacks) !=
+        acquisition::kStreamOk)
+        return {};
+    while (recorder.running() && written.load(std::memory_order_acquire) < bytes)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    recorder.stop();
+    recorder.wait();
+    return recorder.summary();
+}
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The swap file is the simulator's stream of the last stream start, from its first byte on.
+bool sameAsSimulator(const sim::SimulatedDevice& device, const std::filesystem::path& swap) {
+    const auto log = device.commandLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (it->frameClass != 8 || !it->accepted)
+            continue;
+        const sim::EngineSignals signals(device.scenario());
+        auto stream =
+            sim::StreamSource::start(it->args, signals, sim::SimCalibration::typical(), it->time);
+        if (!stream)
+            return false;
+        const auto recorded = fileBytes(swap);
+        std::vector<std::uint8_t> generated(recorded.size());
+        stream->read(0, generated);
+        return recorded == generated;
+    }
+    return false;
+}
+
+bool plainWrite(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    for (std::size_t at = 0; ok && at < bytes.size(); at += kPlainBlock) {
+        const std::size_t n = std::min(kPlainBlock, bytes.size() - at);
+        ok = ::write(out, bytes.data() + at, n) == static_cast<ssize_t>(n);
+    }
+    ok = ok && ::fdatasync(out) == 0;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    return ok;
+}
+
+void BM_RecorderRun(benchmark::State& state) {
+    const std::uint64_t target = static_cast<std::uint64_t>(state.range(0)) * kMiB;
+    bench::ScratchDir scratch;
+    sim::SimOptions options;
+    options.timing = sim::Timing::Fast;
+    auto device = sim::makeSimulatedDevice(options);
+    if (scratch.path().empty() || !device) {
+        state.SkipWithError("no scratch folder or simulated device");
+        return;
+    }
+    device::DeviceSession session(**device, [](int) {});
+    if (!session.start().open) {
+        state.SkipWithError("the simulated device did not start");
+        return;
+    }
+    const auto swap = scratch.path() / "Swap.swp";
+    const auto plain = scratch.path() / "plain.bin";
+    double runSeconds = 0, plainSeconds = 0;
+    std::uint64_t runBytes = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        acquisition::StreamSummary summary;
+        const double seconds = secondsOf([&] { summary = recordRun(session, swap, target); });
+        if (summary.end != acquisition::StreamEnd::Stopped ||
+            summary.settings.RecordedBytes < target) {
+            state.SkipWithError("the run ended early or short");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        runSeconds += seconds;
+        runBytes += summary.settings.RecordedBytes;
+        if (!checked && !(checked = sameAsSimulator(**device, swap))) {
+            state.SkipWithError("the swap file differs from the simulator's stream");
+            break;
+        }
+        const auto bytes = fileBytes(swap);
+        bool written = false;
+        plainSeconds += secondsOf([&] { written = plainWrite(plain, bytes); });
+        if (!written) {
+            state.SkipWithError("the plain write failed");
+            break;
+        }
+        std::filesystem::remove(swap);
+        std::filesystem::remove(plain);
+    }
+    session.stop();
+    if (runSeconds <= 0 || plainSeconds <= 0)
+        return;
+    const double runRate = static_cast<double>(runBytes) / runSeconds;
+    state.counters["bytes_per_second"] = runRate;
+    state.counters["x_top_rate"] = runRate / kTopStreamBytesPerSecond;
+    state.counters["vs_plain_write"] = plainSeconds / runSeconds;
+}
+
+BENCHMARK(BM_RecorderRun)
+    ->ArgName("MiB")
+    ->Arg(16)
+    ->Arg(128)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,512 @@
+// harvik-cli record and recover: acquisitions through the engine on the simulated device in
+// fast timing, in every mode. The command run as a program must leave a file that info accepts;
+// the same run made in this process, where the simulator's command log is at hand, must leave
+// recordings that hold the simulator's own signal.
+
+#include "acquisition/frame_swap.h"
+#include "acquisition/sidecar.h"
+#include "acquisition/stream_recorder.h"
+#include "cli/args.h"
+#include "cli/record_args.h"
+#include "cli/record_run.h"
+#include "device/device_session.h"
+#include "recordings/frame_store.h"
+#include "recordings/hk_recording.h"
+#include "run_cli.h"
+#include "sim/capture.h"
+#include "sim/converter.h"
+#include "sim/make_simulated_device.h"
+#include "sim/sample_memory.h"
+#include "sim/stream_source.h"
+#include "sim/wire_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace harvik::cli {
+namespace {
+
+using harvik::testing::CliRun;
+using harvik::testing::runCli;
+
+class Folder {
+public:
+    explicit Folder(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                ("harvik-record-test-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~Folder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string testName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+}
+
+// One run of every mode: the command line (after "record --device sim --fast") and what info
+// must then report.
+struct ModeCase {
+    const char* name;
+    RecordMode mode;
+    std::vector<std::string> args;
+    std::vector<std::string> info; // substrings of `info --json`
+};
+
+const ModeCase kModeCases[] = {
+    {"scope_one_free",
+     RecordMode::Scope,
+     {"--mode", "scope", "--channels", "1", "--rate", "100000", "--seconds", "0.02"},
+     {"\"kind\":\"oscilloscope\"", "\"channels\":[1]", "\"rate\":100000", "\"samples\":2000",
+      "\"logic\":false", "\"trigger\":{\"kind\":\"none\""}},
+    {"scope_three_level",
+     RecordMode::Scope,
+     {"--mode", "scope", "--channels", "3,1,5", "--rate", "50000", "--seconds", "0.01", "--trigger",
+      "1", "--level", "0.5", "--pre-trigger", "100"},
+     {"\"kind\":\"oscilloscope\"", "\"channels\":[1,3,5]", "\"rate\":50000", "\"samples\":500",
+      "\"trigger\":{\"kind\":\"level\",\"channel\":1,\"edge\":\"rising\",\"pre_trigger\":100}"}},
+    {"scope_double_rate_falling",
+     RecordMode::Scope,
+     {"--mode", "scope", "--channels", "8", "--rate", "2000000", "--seconds", "0.001", "--trigger",
+      "8", "--level", "-2", "--edge", "falling", "--pre-trigger", "200"},
+     {"\"channels\":[8]", "\"rate\":2000000", "\"samples\":2000", "\"edge\":\"falling\""}},
+    {"frames_two_free",
+     RecordMode::Frames,
+     {"--mode", "frames", "--channels", "2,4", "--rate", "20000", "--seconds", "0.1", "--length",
+      "700"},
+     {"\"kind\":\"frames\"", "\"channels\":[2,4]", "\"frames\":3", "\"samples\":700"}},
+    {"frames_eight_level",
+     RecordMode::Frames,
+     {"--mode", "frames", "--channels", "1,2,3,4,5,6,7,8", "--rate", "10000", "--seconds", "0.1",
+      "--length", "400", "--trigger", "5", "--level", "1"},
+     {"\"kind\":\"frames\"", "\"channels\":[1,2,3,4,5,6,7,8]", "\"frames\":3",
+      "\"trigger\":{\"kind\":\"level\",\"channel\":5"}},
+    {"recorder_one_free",
+     RecordMode::Recorder,
+     {"--mode", "recorder", "--channels", "1", "--rate", "20000", "--seconds", "1"},
+     {"\"kind\":\"recorder\"", "\"channels\":[1]", "\"rate\":20000", "\"samples\":20000",
+      "\"logic\":true"}},
+    {"recorder_three_l_level",
+     RecordMode::Recorder,
+     {"--mode", "recorder", "--channels", "1,3,L,8", "--rate", "20000", "--seconds", "0.5",
+      "--trigger", "1", "--level", "0.5", "--pre-trigger", "200"},
+     {"\"channels\":[1,3,8]", "\"logic\":true",
+      "\"trigger\":{\"kind\":\"level\",\"channel\":1,\"edge\":\"rising\",\"pre_trigger\":200}"}},
+    {"recorder_l_analogue",
+     RecordMode::Recorder,
+     {"--mode", "recorder", "--channels", "L,2,5,6,7", "--rate", "10000", "--seconds", "0.5",
+      "--l-analogue"},
+     {"\"channels\":[2,5,6,7]", "\"rate\":10000", "\"samples\":5000"}},
+};
+
+class RecordCommand : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(RecordCommand, SavesARecordingThatInfoAccepts) {
+    const ModeCase& c = GetParam();
+    const Folder folder(testName());
+    const std::string out = (folder.path() / "run.hk").string();
+    std::vector<std::string> args{"record", "--device", "sim", "--fast"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", out});
+    const CliRun run = runCli(args, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("saved: " + out), std::string::npos) << run.out;
+
+    const CliRun info = runCli({"info", out, "--json"}, folder.path());
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const std::string& expected : c.info)
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecordCommand, ::testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A simulated device in fast timing, started as the command starts it.
+struct FastDevice {
+    FastDevice() {
+        sim::SimOptions options;
+        options.timing = sim::Timing::Fast;
+        device = std::move(sim::makeSimulatedDevice(options).value());
+        session = std::make_unique<device::DeviceSession>(*device, [](int) {});
+        EXPECT_TRUE(session->start().open.ok());
+    }
+    // The accepted commands of one frame class and code, in order.
+    std::vector<sim::LoggedCommand> accepted(std::uint8_t frameClass, std::uint8_t code) const {
+        std::vector<sim::LoggedCommand> out;
+        for (const sim::LoggedCommand& c : device->commandLog())
+            if (c.accepted && c.frameClass == frameClass && c.code == code)
+                out.push_back(c);
+        return out;
+    }
+
+    std::unique_ptr<sim::SimulatedDevice> device;
+    std::unique_ptr<device::DeviceSession> session;
+};
+
+constexpr std::uint8_t kScopeClass = 7, kScopeCode = 11; // oscilloscope start
+constexpr std::uint8_t kStreamClass = 8, kStreamCode = 12;
+
+// Where the simulator's sampling of a scope start command puts word w of a sweep: the device
+// converts one multiplexer step a tick of its sample clock, a word per converter path.
+// Argument bytes of the command: the converter mode at 0, the clock reload at 9-10 (big-endian),
+// the range word at 24-27.
+class ScopeSignal {
+public:
+    ScopeSignal(const sim::LoggedCommand& command, const OscAcqSettings& header)
+        : command_(command), header_(header), signals_(sim::EngineSignals(scenario())),
+          calibration_(sim::SimCalibration::typical()),
+          converter_{signals_, calibration_,
+                     sim::decodeRangeWord(std::span<const std::uint8_t, 4>(&command.args[24], 4))},
+          tickHz_(sim::kTimebaseHz / sim::timerDivisor(static_cast<std::uint16_t>(
+                                         command.args[9] << 8 | command.args[10]))),
+          wordsPerTick_(command.args[0] == 0 ? 1 : 2) {}
+
+    static sim::EngineScenario scenario() { return sim::parseScenario("idle4").value(); }
+
+    // The 12-bit code the simulator made for word w when the sweep starts at tick0; none for
+    // padding words.
+    std::optional<int> code(std::int64_t tick0, std::size_t w) const {
+        const std::size_t p = w % header_.GroupSize;
+        if (p >= header_.ActiveCount)
+            return std::nullopt;
+        const int path = static_cast<int>(w % wordsPerTick_) + 1;
+        const std::int64_t tick = tick0 + static_cast<std::int64_t>(w / wordsPerTick_);
+        double t = command_.time + static_cast<double>(tick) / tickHz_;
+        if (path == 2 && header_.DoubleRate)
+            t += 0.5 / tickHz_;
+        return converter_.channel(path, header_.Order[p], t) >> 4;
+    }
+
+    // The sweep start, from a page of pre-trigger ticks before the command to the end of the
+    // device's trigger search, at which the most words (all, when the sweep is the
+    // simulator's) lie within one code of `recorded`; a smooth signal matches a prefix at many.
+    std::int64_t bestStart(const std::vector<int>& recorded) const {
+        const auto last =
+            static_cast<std::int64_t>((sim::triggerSearchSeconds(signals_) + 0.01) * tickHz_);
+        std::int64_t best = 0;
+        std::size_t bestMatch = 0;
+        for (std::int64_t tick0 = -std::int64_t{sim::kPageBytes}; tick0 <= last; ++tick0) {
+            const std::size_t match = mismatch(tick0, recorded);
+            if (match > bestMatch) {
+                best = tick0;
+                bestMatch = match;
+                if (match == recorded.size())
+                    break;
+            }
+        }
+        return best;
+    }
+
+    // The first word more than one code away from the simulator's; size when none.
+    std::size_t mismatch(std::int64_t tick0, const std::vector<int>& recorded) const {
+        for (std::size_t w = 0; w < recorded.size(); ++w) {
+            const auto expected = code(tick0, w);
+            if (expected && std::abs(*expected - recorded[w]) > 1)
+                return w;
+        }
+        return recorded.size();
+    }
+
+private:
+    const sim::LoggedCommand& command_;
+    const OscAcqSettings& header_;
+    sim::EngineSignals signals_;
+    sim::SimCalibration calibration_;
+    sim::Converter converter_;
+    double tickHz_;
+    std::size_t wordsPerTick_;
+};
+
+void expectSimulatorSweep(const Sweep& sweep, const sim::LoggedCommand& command) {
+    std::vector<int> recorded(sweep.samples.size() / 2);
+    for (std::size_t w = 0; w < recorded.size(); ++w)
+        recorded[w] = (sweep.samples[2 * w] << 8 | sweep.samples[2 * w + 1]) >> 4;
+    const ScopeSignal signal(command, sweep.header);
+    const std::size_t bad = signal.mismatch(signal.bestStart(recorded), recorded);
+    EXPECT_EQ(bad, recorded.size()) << "word " << bad << " of " << recorded.size();
+}
+
+// The recording's stream is the simulator's stream from some point on (from its start
+// without a trigger), byte for byte.
+void expectSimulatorStream(const LoadedRecording& loaded, const sim::LoggedCommand& command) {
+    const StreamAcqSettings& h = loaded.streamHeader;
+    std::vector<std::uint8_t> recorded(h.RecordedBytes);
+    ASSERT_TRUE(readExactAt(*loaded.source, loaded.dataOffset, recorded).ok());
+    const sim::EngineSignals signals(ScopeSignal::scenario());
+    const auto stream = sim::StreamSource::start(command.args, signals,
+                                                 sim::SimCalibration::typical(), command.time);
+    ASSERT_TRUE(stream.ok());
+    const auto lead =
+        static_cast<std::size_t>(stream->bytesPerSecond() * sim::triggerSearchSeconds(signals));
+    std::vector<std::uint8_t> generated(lead + recorded.size());
+    stream->read(0, generated);
+    const std::size_t probe = std::min<std::size_t>(recorded.size(), 4096);
+    const auto at = std::search(generated.begin(), generated.end(), recorded.begin(),
+                                recorded.begin() + static_cast<std::ptrdiff_t>(probe));
+    ASSERT_NE(at, generated.end()) << "the stream's first bytes are not the simulator's";
+    if (h.TriggerKind == 0) {
+        EXPECT_EQ(at, generated.begin());
+    }
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), at)) << "a byte lost or repeated";
+}
+
+class RecordedSignal : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(RecordedSignal, IsTheSimulatorsOwnSignal) {
+    const ModeCase& c = GetParam();
+    const Folder folder(testName());
+    FastDevice rig;
+    auto args = Args::parse(c.args, {"fast", "l-analogue"});
+    ASSERT_TRUE(args.ok());
+    auto request = parseRecordRequest(*args);
+    ASSERT_TRUE(request.ok()) << request.error();
+    request->fast = true;
+    const auto out = folder.path() / "run.hk";
+    auto outcome = recordToFile(*rig.session, *request, folder.path() / "Swap.swp", out);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    auto loaded = readRecording(out);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+
+    switch (c.mode) {
+    case RecordMode::Scope: {
+        const auto commands = rig.accepted(kScopeClass, kScopeCode);
+        ASSERT_EQ(commands.size(), 1u);
+        ASSERT_TRUE(loaded->sweep);
+        expectSimulatorSweep(*loaded->sweep, commands[0]);
+        break;
+    }
+    case RecordMode::Frames: {
+        const auto commands = rig.accepted(kScopeClass, kScopeCode);
+        ASSERT_EQ(commands.size(), loaded->frames.count());
+        for (std::size_t k = 1; k <= loaded->frames.count(); ++k) {
+            auto frame = readFrame(*loaded->source, loaded->dataOffset, loaded->frames, k);
+            ASSERT_TRUE(frame.ok()) << frame.error();
+            SCOPED_TRACE("frame " + std::to_string(k));
+            expectSimulatorSweep(*frame, commands[k - 1]);
+        }
+        break;
+    }
+    case RecordMode::Recorder: {
+        const auto commands = rig.accepted(kStreamClass, kStreamCode);
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(loaded->streamHeader.RecordedSamples, outcome->samples);
+        expectSimulatorStream(*loaded, commands[0]);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecordedSignal, ::testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The refusals: each case's command fails with its message and writes nothing.
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message; // a part of stderr
+};
+
+const RefusalCase kRefusals[] = {
+    {"channel_zero",
+     {"--device", "sim", "--fast", "--mode", "scope", "--channels", "0,2", "--rate", "1000",
+      "--seconds", "1"},
+     "invalid channel: 0"},
+    {"channel_word",
+     {"--device", "sim", "--fast", "--mode", "recorder", "--channels", "1,x", "--rate", "1000",
+      "--seconds", "1"},
+     "invalid channel: x"},
+    {"input_l_in_scope",
+     {"--device", "sim", "--fast", "--mode", "scope", "--channels", "1,L", "--rate", "1000",
+      "--seconds", "1"},
+     "recorder mode only"},
+    {"only_input_l",
+     {"--device", "sim", "--fast", "--mode", "recorder", "--channels", "L", "--rate", "1000",
+      "--seconds", "1"},
+     "at least one of the channels 1-8"},
+    {"trigger_not_recorded",
+     {"--device", "sim", "--fast", "--mode", "scope", "--channels", "1,2", "--rate", "1000",
+      "--seconds", "1", "--trigger", "3"},
+     "--trigger takes one of the recorded channels"},
+    {"zero_rate",
+     {"--device", "sim", "--fast", "--mode", "scope", "--channels", "1", "--rate", "0", "--seconds",
+      "1"},
+     "--rate needs a number above 0"},
+    {"unknown_scenario",
+     {"--device", "sim", "--fast", "--scenario", "warp9", "--mode", "scope", "--channels", "1",
+      "--rate", "1000", "--seconds", "1"},
+     ""},
+    {"fast_usb",
+     {"--device", "usb", "--fast", "--mode", "scope", "--channels", "1", "--rate", "1000",
+      "--seconds", "1"},
+     "--fast needs --device sim"},
+};
+
+class RecordRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RecordRefusal, FailsWithItsMessage) {
+    const RefusalCase& c = GetParam();
+    const Folder folder(testName());
+    const auto out = folder.path() / "run.hk";
+    std::vector<std::string> args{"record"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", out.string()});
+    const CliRun run = runCli(args, folder.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, RecordRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordDevice, UsbWithoutADeviceFailsWithTheInitialisationMessage) {
+    const Folder folder(testName());
+    const auto out = folder.path() / "run.hk";
+    const CliRun run = runCli({"record", "--device", "usb", "--mode", "scope", "--channels", "1",
+                               "--rate", "1000", "--seconds", "0.1", "-o", out.string()},
+                              folder.path());
+    if (run.status == 0)
+        GTEST_SKIP() << "an engine tester is attached to this machine";
+    EXPECT_NE(run.err.find("Не удалось выполнить инициализацию устройства."), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(RecordDevice, RateTheDeviceCannotRunIsCorrectedAndReported) {
+    const Folder folder(testName());
+    const std::string out = (folder.path() / "run.hk").string();
+    const CliRun run =
+        runCli({"record", "--device", "sim", "--fast", "--mode", "recorder", "--channels", "1,2",
+                "--rate", "3000000", "--seconds", "0.05", "-o", out},
+               folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("corrected: rate 3000000 Hz -> 250000 Hz"), std::string::npos)
+        << run.out;
+    const CliRun info = runCli({"info", out, "--json"}, folder.path());
+    EXPECT_NE(info.out.find("\"rate\":250000"), std::string::npos) << info.out;
+}
+
+} // namespace
+} // namespace harvik::cli
+
+namespace harvik::cli {
+namespace {
+
+// What a crash leaves in a data folder: the swap file and its sidecar as they stood on disk.
+class RecoverCommand : public ::testing::Test {
+protected:
+    RecoverCommand() : folder_(testName()) { std::filesystem::create_directories(data()); }
+    std::filesystem::path data() const { return folder_.path() / "Data"; }
+    std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
+    CliRun cli(const std::vector<std::string>& args) const { return runCli(args, folder_.path()); }
+
+    Folder folder_;
+};
+
+TEST_F(RecoverCommand, InterruptedRecorderRunBecomesARecording) {
+    FastDevice rig;
+    const auto swap = path("Swap.swp");
+    acquisition::RecorderTuning tuning;
+    tuning.overrunWaitMs = 2000;
+    acquisition::StreamRecorder recorder(rig.session->link(), tuning);
+    StreamAcqSettings settings;
+    settings.Enabled[0] = settings.Enabled[3] = 1;
+    settings.Rate = 20000;
+    settings.Interval = 1000;
+    std::atomic<bool> copied{false};
+    acquisition::StreamCallbacks callbacks;
+    callbacks.newData = [&](std::uint64_t written, std::uint64_t) {
+        if (written > 200000 && !copied.exchange(true)) {
+            std::filesystem::copy_file(swap, data() / "Swap.swp");
+            std::filesystem::copy_file(acquisition::sidecarPathFor(swap),
+                                       acquisition::sidecarPathFor(data() / "Swap.swp"));
+        }
+    };
+    ASSERT_EQ(recorder.start(settings, rig.session->calibration(), swap, false, callbacks),
+              acquisition::kStreamOk);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!copied && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    recorder.stop();
+    recorder.wait();
+    ASSERT_TRUE(copied);
+
+    const std::string out = path("recovered.hk").string();
+    const CliRun run = cli({"recover", data().string(), "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CliRun info = cli({"info", out, "--json"});
+    EXPECT_NE(info.out.find("\"kind\":\"recorder\""), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\"channels\":[1,4]"), std::string::npos) << info.out;
+
+    auto loaded = readRecording(out);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    std::vector<std::uint8_t> stream(loaded->streamHeader.RecordedBytes);
+    ASSERT_TRUE(readExactAt(*loaded->source, loaded->dataOffset, stream).ok());
+    const std::string onDisk = harvik::testing::fileText(data() / "Swap.swp");
+    EXPECT_TRUE(
+        std::equal(stream.begin(), stream.end(), onDisk.begin(), onDisk.end(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        << "the recording holds exactly the bytes that reached the disk";
+}
+
+TEST_F(RecoverCommand, FramesUpToTheOneCutShortAreRecovered) {
+    FastDevice rig;
+    auto args = Args::parse(
+        {"--mode", "scope", "--channels", "2,3", "--rate", "20000", "--seconds", "0.01"}, {});
+    ASSERT_TRUE(args.ok());
+    auto request = parseRecordRequest(*args);
+    ASSERT_TRUE(request.ok()) << request.error();
+    ASSERT_TRUE(recordToFile(*rig.session, *request, path("unused.swp"), path("sweep.hk")).ok());
+    auto sweep = readRecording(path("sweep.hk"));
+    ASSERT_TRUE(sweep.ok() && sweep->sweep);
+
+    acquisition::FrameSwapFile swap;
+    ASSERT_TRUE(swap.create(data() / "Swap.swp").ok());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(swap.append(*sweep->sweep).ok());
+    // The power went while the third frame was being written.
+    std::filesystem::resize_file(data() / "Swap.swp",
+                                 std::filesystem::file_size(data() / "Swap.swp") - 10);
+
+    const std::string out = path("recovered.hk").string();
+    const CliRun run = cli({"recover", data().string(), "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto loaded = readRecording(out);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    ASSERT_EQ(loaded->frames.count(), 2u);
+    for (std::size_t k = 1; k <= 2; ++k) {
+        auto frame = readFrame(*loaded->source, loaded->dataOffset, loaded->frames, k);
+        ASSERT_TRUE(frame.ok()) << frame.error();
+        EXPECT_EQ(frame->samples, sweep->sweep->samples);
+        EXPECT_EQ(frame->header, sweep->sweep->header);
+    }
+}
+
+TEST_F(RecoverCommand, NothingToRecoverIsSaid) {
+    std::ofstream(data() / "Swap.swp") << "stray bytes without a sidecar";
+    const auto out = path("recovered.hk");
+    const CliRun run = cli({"recover", data().string(), "-o", out.string()});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("no interrupted recording"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+} // namespace harvik::cli
