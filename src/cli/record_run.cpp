@@ -5,13 +5,12 @@
 #include "acquisition/run_saving.h"
 #include "acquisition/stream_recorder.h"
 #include "acquisition/sweep_capture.h"
-#include "device/calibration.h"
 #include "decoding/stream_layout.h"
+#include "device/calibration.h"
 #include "device/start_commands.h"
 #include "util/rounding.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -228,26 +227,18 @@ Result<RecordOutcome> recordStream(device::DeviceSession& session, const RecordR
     if (r.fast)
         tuning.overrunWaitMs = kFastOverrunWaitMs;
     StreamRecorder recorder(session.link(), tuning);
-    std::atomic<std::uint64_t> written{0};
-    StreamCallbacks callbacks;
-    callbacks.newData = [&written](std::uint64_t, std::uint64_t samples) {
-        written.store(samples, std::memory_order_release);
-    };
-    const int started =
-        recorder.start(settings, session.calibration(), swapFile, false, std::move(callbacks));
+    const int started = recorder.start(settings, session.calibration(), swapFile, false, {});
     if (started != kStreamOk)
         return Error{messageText(streamStartMessage(started, swapFile))};
 
-    // Fast: until the file holds the samples (with time to spare for a trigger search);
-    // real time: for the seconds asked.
+    // Until the samples asked for have come from the trigger on, with time to spare for the
+    // trigger search; the recording is cut to them below.
     const std::uint64_t target = samplesIn(r.seconds, settings.Rate);
-    const auto deadline = Clock::now() + wallSeconds(r.seconds) +
-                          (r.fast ? Clock::duration(kTriggerWait) : Clock::duration::zero());
+    const auto deadline = Clock::now() + wallSeconds(r.seconds) + kTriggerWait;
     pollUntil(
         [&] {
             return !recorder.running() ||
-                   (r.fast &&
-                    static_cast<double>(written.load(std::memory_order_acquire)) >= target);
+                   RecordedSamples(settings, recorder.receivedBytes()) >= target;
         },
         deadline);
     recorder.stop();
