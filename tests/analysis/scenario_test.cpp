@@ -43,11 +43,16 @@ const FiredSpark& nearestSpark(const SampledScenario& s, const SecEvent& e) {
 }
 
 struct ScenarioCase {
+    const char* name;
     const char* spec;
     const char* order;
     int weakCylinder;    // 0: none
     int missingCylinder; // 0: none
 };
+
+void PrintTo(const ScenarioCase& c, std::ostream* out) {
+    *out << c.spec;
+}
 
 class Scenarios : public ::testing::TestWithParam<ScenarioCase> {};
 
@@ -79,13 +84,13 @@ TEST_P(Scenarios, EverySparkFoundOnItsCylinderWithItsKind) {
         EXPECT_NEAR(cycle.rpm, 800, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Scenarios,
-                         ::testing::Values(ScenarioCase{"idle4", "1-3-4-2", 0, 0},
-                                           ScenarioCase{"misfire4", "1-3-4-2", 0, 3},
-                                           ScenarioCase{"weakspark4", "1-3-4-2", 2, 0},
-                                           ScenarioCase{"idle6,rpm=800", "1-5-3-6-2-4", 0, 0},
-                                           ScenarioCase{"idle4,order=1-2-4-3,seed=7", "1-2-4-3", 0,
-                                                        0}));
+INSTANTIATE_TEST_SUITE_P(
+    Engines, Scenarios,
+    ::testing::Values(ScenarioCase{"Idle4", "idle4", "1-3-4-2", 0, 0},
+                      ScenarioCase{"Misfire4", "misfire4", "1-3-4-2", 0, 3},
+                      ScenarioCase{"WeakSpark4", "weakspark4", "1-3-4-2", 2, 0},
+                      ScenarioCase{"Idle6", "idle6,rpm=800", "1-5-3-6-2-4", 0, 0},
+                      ScenarioCase{"OtherOrder", "idle4,order=1-2-4-3,seed=7", "1-2-4-3", 0, 0}));
 
 TEST(SparkParameters, HealthySparksMeasureAsSimulated) {
     const SampledScenario s = testing::sampleScenario("idle4", kRate, kSeconds);
