@@ -29,11 +29,11 @@ struct SampledScenario {
     std::vector<FiredSpark> sparks;
 };
 
-// `spec` as the simulator takes it ("idle4,misfire=3"); the samples start `offset` seconds
+// `engine` as the simulator names it ("idle4,misfire=3"); the samples start `offset` seconds
 // into the engine's time so that the first spark is not at sample 0.
-inline SampledScenario sampleScenario(const std::string& spec, double fs, double seconds,
+inline SampledScenario sampleScenario(const std::string& engine, double fs, double seconds,
                                       double offset = 0.0123, double scale = 1.0) {
-    auto scenario = sim::parseScenario(spec);
+    auto scenario = sim::parseScenario(engine);
     const sim::EngineSignals signals(scenario.value());
     SampledScenario out;
     out.fs = fs;

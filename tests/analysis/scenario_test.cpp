@@ -44,21 +44,21 @@ const FiredSpark& nearestSpark(const SampledScenario& s, const SecEvent& e) {
 
 struct ScenarioCase {
     const char* name;
-    const char* spec;
+    const char* engine;
     const char* order;
     int weakCylinder;    // 0: none
     int missingCylinder; // 0: none
 };
 
 void PrintTo(const ScenarioCase& c, std::ostream* out) {
-    *out << c.spec;
+    *out << c.engine;
 }
 
 class Scenarios : public ::testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(Scenarios, EverySparkFoundOnItsCylinderWithItsKind) {
     const ScenarioCase& c = GetParam();
-    const SampledScenario s = testing::sampleScenario(c.spec, kRate, kSeconds);
+    const SampledScenario s = testing::sampleScenario(c.engine, kRate, kSeconds);
     const testing::RunResult r = testing::runAnalysis(s, testing::generalSetup(kRate, c.order));
     ASSERT_GT(r.events.size(), 30u);
     EXPECT_EQ(r.events.front().Kind, EventKind::First);
@@ -175,7 +175,7 @@ TEST(RunLines, InvertedSignalIsTurnedOnceAndGivesTheSameEvents) {
 
 TEST(RunLines, IdleSpeedOutsideTheRangeIsWarnedOnce) {
     struct Case {
-        const char* spec;
+        const char* engine;
         IdleSpeed idle;
         const char* warning; // empty: none
     };
@@ -188,16 +188,16 @@ TEST(RunLines, IdleSpeedOutsideTheRangeIsWarnedOnce) {
         {"idle4,rpm=1050", {1000, 100}, ""},
     };
     for (const Case& c : cases) {
-        const SampledScenario s = testing::sampleScenario(c.spec, kRate, 2);
+        const SampledScenario s = testing::sampleScenario(c.engine, kRate, 2);
         analysis::AnalysisSetup setup = testing::generalSetup(kRate);
         setup.idle = c.idle;
         const testing::RunResult r = testing::runAnalysis(s, setup);
         const auto warnings = std::count_if(r.lines.begin(), r.lines.end(), [](const auto& l) {
             return l.text.starts_with("Обороты холостого хода");
         });
-        EXPECT_EQ(warnings, *c.warning ? 1 : 0) << c.spec;
+        EXPECT_EQ(warnings, *c.warning ? 1 : 0) << c.engine;
         if (*c.warning) {
-            EXPECT_TRUE(hasLine(r.lines, LineClass::Warning, c.warning)) << c.spec;
+            EXPECT_TRUE(hasLine(r.lines, LineClass::Warning, c.warning)) << c.engine;
         }
     }
 }

@@ -18,9 +18,9 @@ constexpr double kRate = 250000;
 class SparksTest : public CliTest {
 protected:
     // A recorder recording of the scenario saved in the test's folder.
-    std::string saveScenario(const std::string& spec, double seconds) const {
-        const SampledScenario s = sampleScenario(spec, kRate, seconds);
-        const std::string file = path(spec.substr(0, spec.find(',')) + ".hk");
+    std::string saveScenario(const std::string& engine, double seconds) const {
+        const SampledScenario s = sampleScenario(engine, kRate, seconds);
+        const std::string file = path(engine.substr(0, engine.find(',')) + ".hk");
         EXPECT_TRUE(saveStream(file, encodeStream(s.secondary, s.mark, kRate)));
         return file;
     }
@@ -44,11 +44,11 @@ std::string section(const std::string& json, const std::string& key, const std::
 
 TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
     struct Case {
-        const char* spec;
+        const char* engine;
         int missingCylinder; // 0: none
     };
     for (const Case& c : {Case{"idle4", 0}, Case{"misfire4", 3}}) {
-        const std::string file = saveScenario(c.spec, 3);
+        const std::string file = saveScenario(c.engine, 3);
         const CliRun run = cli({"sparks", file, "--json", "--order", "1-3-4-2"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -61,7 +61,7 @@ TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
         const std::vector<double> kinds = numbers(events, "kind");
         const std::vector<double> cylinders = numbers(events, "cylinder");
         const std::vector<double> positions = numbers(events, "position");
-        ASSERT_GT(kinds.size(), 60u) << c.spec;
+        ASSERT_GT(kinds.size(), 60u) << c.engine;
         ASSERT_EQ(cylinders.size(), kinds.size());
         EXPECT_EQ(kinds.front(), 1);
         constexpr int kOrder[] = {1, 3, 4, 2};
@@ -69,11 +69,11 @@ TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
         ASSERT_NE(first, std::end(kOrder));
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             const int cylinder = kOrder[(first - std::begin(kOrder) + k) % 4];
-            EXPECT_EQ(cylinders[k], cylinder) << c.spec << " event " << k;
+            EXPECT_EQ(cylinders[k], cylinder) << c.engine << " event " << k;
             EXPECT_EQ(kinds[k], cylinder == c.missingCylinder ? 2
                                 : k == 0                      ? 1
                                                               : 0)
-                << c.spec << " event " << k;
+                << c.engine << " event " << k;
             // 800 rpm: a spark every 37.5 ms; a misfiring cylinder's stroke runs a little longer.
             if (k > 0) {
                 EXPECT_NEAR(positions[k] - positions[k - 1], kRate * 0.0375, kRate * 0.0025);
@@ -89,7 +89,7 @@ TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
         for (double b : numbers(summary, "breakdown_voltage"))
             EXPECT_TRUE(b == 0 || (b < -8.5 && b > -11)) << b;
         const std::vector<double> missing = numbers(summary, "missing");
-        EXPECT_EQ(missing[2] > 0, c.missingCylinder == 3) << c.spec;
+        EXPECT_EQ(missing[2] > 0, c.missingCylinder == 3) << c.engine;
     }
 }
 
