@@ -126,6 +126,13 @@ std::vector<std::string> corrections(const RecordRequest& r, const Header& corre
     return notes;
 }
 
+std::vector<std::string> sweepCorrections(const RecordRequest& r, const OscAcqSettings& asked,
+                                          const OscAcqSettings& corrected) {
+    std::vector<std::string> notes = corrections(r, corrected);
+    noteChange(notes, "length", asked.Length, corrected.Length, " samples");
+    return notes;
+}
+
 // The stream header cut to the fewest stream bytes that hold `samples` samples per channel
 // (unchanged when it holds no more than that).
 StreamAcqSettings cutTo(StreamAcqSettings h, std::uint64_t samples) {
@@ -174,8 +181,7 @@ Result<RecordOutcome> recordSweep(device::DeviceSession& session, const RecordRe
     outcome.kind = RecordingKind::Oscilloscope;
     outcome.rate = sweep->header.Rate;
     outcome.samples = sweep->header.Length;
-    outcome.corrections = corrections(r, sweep->header);
-    noteChange(outcome.corrections, "length", asked.Length, sweep->header.Length, " samples");
+    outcome.corrections = sweepCorrections(r, asked, sweep->header);
     return outcome;
 }
 
@@ -203,9 +209,7 @@ Result<RecordOutcome> recordFrames(device::DeviceSession& session, const RecordR
         }
         if (outcome.frames++ == 0) {
             outcome.rate = sweep->header.Rate;
-            outcome.corrections = corrections(r, sweep->header);
-            noteChange(outcome.corrections, "length", asked.Length, sweep->header.Length,
-                       " samples");
+            outcome.corrections = sweepCorrections(r, asked, sweep->header);
         }
         outcome.samples += sweep->header.Length;
     } while (r.fast ? static_cast<double>(outcome.samples) < r.seconds * outcome.rate
