@@ -74,13 +74,31 @@ int main(int argc, char** argv) {
 
     harvik::gui::MainWindow window(paths, options, std::move(hooks));
     mainWindow = &window;
-    window.panels().setFactory(harvik::gui::Panel::Oscilloscope,
-                               [] { return new harvik::gui::OscilloscopeWindow; });
     harvik::gui::CommentModule comments(window.notifications(), window.configuration(),
                                         paths.dataPath("Remark"), &window);
     window.setCommentWindowShower([&comments] { comments.show(); });
     harvik::gui::RecordingCommands recordingCommands(window, record, &comments, &catalogues, paths);
     files = &recordingCommands;
+    window.panels().setFactory(harvik::gui::Panel::Oscilloscope, [&] {
+        harvik::gui::OscilloscopeContext context{record, catalogues, window.notifications(),
+                                                 window.configuration(), paths};
+        context.session = [&device] {
+            return device.session();
+        };
+        context.askBeforeDiscarding = [&window] {
+            return window.settings().askSaveNew;
+        };
+        context.save = [&recordingCommands] {
+            return recordingCommands.save();
+        };
+        context.saveAs = [&recordingCommands](const std::filesystem::path& file) {
+            return recordingCommands.saveRecording(QString::fromStdString(file.string()));
+        };
+        context.resetTitle = [&window] {
+            window.setRecordingTitle({});
+        };
+        return new harvik::gui::OscilloscopeWindow(std::move(context));
+    });
 
     window.startUp();
     window.show();

@@ -5,7 +5,6 @@
 #include "recordings/comment_window.h"
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"
-#include "scope/oscilloscope_window.h"
 #include "shell/main_window.h"
 #include "util/atomic_file.h"
 
@@ -662,7 +661,7 @@ TEST(CommentMenu, EditCommentsIsEnabledOnceTheMainWindowCanShowTheWindow) {
             return std::nullopt;
         });
     MainWindow main(paths, {}, {});
-    main.panels().setFactory(Panel::Oscilloscope, [] { return new OscilloscopeWindow; });
+    main.panels().setFactory(Panel::Oscilloscope, [] { return new QWidget; });
     main.startUp();
     QAction* comments = main.action(QStringLiteral("miComments"));
     ASSERT_NE(comments, nullptr);

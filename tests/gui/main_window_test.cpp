@@ -1,4 +1,3 @@
-#include "scope/oscilloscope_window.h"
 #include "shell/main_window.h"
 #include "util/ini_file.h"
 
@@ -28,7 +27,7 @@ protected:
             questions.push_back(text);
             return answer;
         });
-        w->panels().setFactory(Panel::Oscilloscope, [] { return new OscilloscopeWindow; });
+        w->panels().setFactory(Panel::Oscilloscope, [] { return new QWidget; });
         return w;
     }
 

@@ -1,32 +1,420 @@
 #include "scope/oscilloscope_window.h"
 
-#include <QPainter>
+#include "acquisition/frame_swap.h"
+#include "chart/chart_widget.h"
+#include "decoding/growing_file_source.h"
+#include "device/device_session.h"
+#include "recordings/signal_record.h"
+#include "scope/acq_records.h"
+#include "scope/channel_panel.h"
+#include "scope/control_group.h"
+#include "scope/run_timer_driver.h"
+#include "scope/scope_chart.h"
+#include "scope/scope_engine.h"
+#include "scope/sweep_panel.h"
+#include "sensors/catalogue_set.h"
+#include "util/ini_file.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace harvik::gui {
+namespace {
 
-OscilloscopeWindow::OscilloscopeWindow(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("fmOsc"));
-    setAutoFillBackground(true);
+constexpr int kControlPanelWidth = 400;
+
+RecordingKind kindOfMode(scope::MeasureMode mode) {
+    constexpr RecordingKind kKinds[] = {RecordingKind::Oscilloscope, RecordingKind::Frames,
+                                        RecordingKind::Recorder};
+    return kKinds[static_cast<std::size_t>(mode)];
 }
 
-void OscilloscopeWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRect plot = rect().adjusted(40, 12, -12, -28);
-    p.fillRect(rect(), palette().window());
-    p.fillRect(plot, Qt::white);
-    p.setPen(QColor(0xC0, 0xC0, 0xC0));
-    for (int i = 1; i < 10; ++i) {
-        const int x = plot.left() + plot.width() * i / 10;
-        p.drawLine(x, plot.top(), x, plot.bottom());
+} // namespace
+
+OscilloscopeWindow::OscilloscopeWindow(OscilloscopeContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+    ScopeEngine::Handlers handlers;
+    handlers.sweepCompleted = [this](const scope::SweepCompletion& completion) {
+        control_->sweepCompleted(completion);
+        afterCommand();
+    };
+    handlers.streamData = [this](std::uint64_t bytes, std::uint64_t samples) {
+        onStreamData(bytes, samples);
+    };
+    handlers.streamEnded = [this](const scope::StreamEnd& end) {
+        control_->streamEnded(end);
+        afterCommand();
+    };
+    engine_ = std::make_unique<ScopeEngine>(context_.session, std::move(handlers));
+    scope::RunHost& host = *this;
+    control_ = std::make_unique<scope::RunControl>(*engine_, host, clock_, context_.bus);
+    timers_ = new RunTimerDriver(
+        *control_, clock_, [this] { refreshControls(); }, this);
+    buildControls();
+    context_.bus.subscribe(app::Module::Oscilloscope,
+                           [this](app::Notification code) { onNotification(code); });
+    // The window may be created after the settings were broadcast as loaded.
+    onNotification(app::Notification::LoadSettings);
+}
+
+OscilloscopeWindow::~OscilloscopeWindow() {
+    context_.bus.unsubscribe(app::Module::Oscilloscope);
+    // The engine's threads end before the chart and the record they feed.
+    engine_.reset();
+}
+
+void OscilloscopeWindow::buildControls() {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    chartWidget_ = new chart::ChartWidget(this);
+    chart_ = std::make_unique<ScopeChart>(*chartWidget_, channels_,
+                                          context_.catalogues.sensors.catalogue);
+    layout->addWidget(chartWidget_, 1);
+
+    controlPanel_ = new QScrollArea(this);
+    controlPanel_->setWidgetResizable(true);
+    controlPanel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controlPanel_->setFixedWidth(kControlPanelWidth);
+    auto* panel = new QWidget(controlPanel_);
+    auto* column = new QVBoxLayout(panel);
+    controlGroup_ = new ControlGroup(*control_, panel);
+    const auto deviceRate = [this] {
+        device::DeviceSession* session = context_.session ? context_.session() : nullptr;
+        const device::Calibration calibration =
+            session ? session->calibration() : device::defaultCalibration();
+        return scope::deviceRate(
+            {channels_, sweep_, calibration, context_.catalogues.sensors.catalogue});
+    };
+    sweepPanel_ = new SweepPanel(sweep_, channels_, rules_, context_.catalogues.sensors.catalogue,
+                                 deviceRate, panel);
+    channelPanel_ = new ChannelPanel(channels_, context_.catalogues.sensors.catalogue,
+                                     context_.catalogues.probes.catalogue, panel);
+    column->addWidget(controlGroup_);
+    column->addWidget(sweepPanel_);
+    column->addWidget(channelPanel_);
+    column->addStretch(1);
+    controlPanel_->setWidget(panel);
+    layout->addWidget(controlPanel_);
+
+    connect(controlGroup_, &ControlGroup::modeChanged, this, &OscilloscopeWindow::changeMode);
+    connect(controlGroup_, &ControlGroup::commanded, this, &OscilloscopeWindow::afterCommand);
+    connect(sweepPanel_, &SweepPanel::triggerChanged, this, [this] {
+        control_->triggerChanged();
+        afterCommand();
+    });
+    connect(channelPanel_, &ChannelPanel::channelSwitched, this, [this] {
+        context_.bus.broadcast(app::Notification::ChannelSwitched);
+        sweepPanel_->refresh();
+    });
+    connect(channelPanel_, &ChannelPanel::captionChanged, this, [this] {
+        context_.bus.broadcast(app::Notification::ChannelCaptionChanged);
+        sweepPanel_->refresh();
+    });
+    connect(channelPanel_, &ChannelPanel::channelChanged, this, [this] { sweepPanel_->refresh(); });
+    const auto restartWhen = [this](scope::TriggerInput input) {
+        device::DeviceSession* session = context_.session ? context_.session() : nullptr;
+        const std::uint8_t revision = session ? session->identity().hardwareRevision : 0;
+        if (scope::restartsTriggeredRun(input, sweep_.trigger, revision)) {
+            control_->triggerChanged();
+            afterCommand();
+        }
+    };
+    connect(channelPanel_, &ChannelPanel::logicLevelChanged, this,
+            [restartWhen] { restartWhen(scope::TriggerInput::LogicLevel); });
+    connect(channelPanel_, &ChannelPanel::inputModeChanged, this,
+            [restartWhen] { restartWhen(scope::TriggerInput::Channel8Mode); });
+    channelPanel_->installShortcuts(this);
+
+    // Function keys work wherever the focus is in the main window.
+    const auto shortcut = [this](Qt::Key key, std::function<void()> action) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, [this, action = std::move(action)] {
+            action();
+            afterCommand();
+        });
+    };
+    for (auto [key, mode] : {std::pair{Qt::Key_F5, scope::MeasureMode::Oscilloscope},
+                             std::pair{Qt::Key_F6, scope::MeasureMode::Frame},
+                             std::pair{Qt::Key_F7, scope::MeasureMode::Recorder}})
+        shortcut(key, [this, mode] {
+            QToolButton* button = controlGroup_->modeButton(mode);
+            if (button->isEnabled() && control_->buttonsAcceptClicks())
+                button->click();
+        });
+    shortcut(Qt::Key_F8, [this] { controlPanel_->setVisible(!controlPanel_->isVisible()); });
+    shortcut(Qt::Key_F9, [this] { control_->keyF9(); });
+    shortcut(Qt::Key_F10, [this] { control_->keyF10(); });
+    shortcut(Qt::Key_F11, [this] { control_->keyF11(); });
+    refreshControls();
+}
+
+void OscilloscopeWindow::refreshControls() {
+    controlGroup_->refresh();
+    sweepPanel_->setNoTriggerAlarm(control_->noTriggerAlarm());
+    channelPanel_->setSwitchesAcceptClicks(control_->channelSwitchesAcceptClicks());
+}
+
+void OscilloscopeWindow::afterCommand() {
+    timers_->rearm();
+    refreshControls();
+}
+
+void OscilloscopeWindow::changeMode(scope::MeasureMode mode) {
+    const DataSourceState state = context_.record.state();
+    const bool recordingShown =
+        state == DataSourceState::FileFrames || state == DataSourceState::FileStream;
+    rules_.changeMode(sweep_, channels_, mode, recordingShown);
+    channelPanel_->refresh();
+    sweepPanel_->refresh();
+}
+
+void OscilloscopeWindow::onNotification(app::Notification code) {
+    switch (code) {
+    case app::Notification::LoadSettings:
+        channels_.load(context_.configuration, false);
+        sweep_.load(context_.configuration);
+        control_->selectMode(sweep_.mode);
+        channelPanel_->refresh();
+        sweepPanel_->refresh();
+        refreshControls();
+        break;
+    case app::Notification::WriteSettings:
+        channels_.save(context_.configuration, false);
+        sweep_.mode = control_->mode();
+        sweep_.save(context_.configuration);
+        break;
+    case app::Notification::RecordingOpened:
+        showOpenedRecording();
+        break;
+    default:
+        break;
     }
-    for (int i = 1; i < 8; ++i) {
-        const int y = plot.top() + plot.height() * i / 8;
-        p.drawLine(plot.left(), y, plot.right(), y);
+}
+
+// ---- RunHost ----
+
+OscAcqSettings OscilloscopeWindow::oscSettings() {
+    device::DeviceSession* session = context_.session ? context_.session() : nullptr;
+    const device::Calibration calibration =
+        session ? session->calibration() : device::defaultCalibration();
+    return scope::oscAcqSettings(
+        {channels_, sweep_, calibration, context_.catalogues.sensors.catalogue});
+}
+
+StreamAcqSettings OscilloscopeWindow::streamSettings() {
+    device::DeviceSession* session = context_.session ? context_.session() : nullptr;
+    const device::Calibration calibration =
+        session ? session->calibration() : device::defaultCalibration();
+    return scope::streamAcqSettings(
+        {channels_, sweep_, calibration, context_.catalogues.sensors.catalogue});
+}
+
+bool OscilloscopeWindow::triggerOn() const {
+    return sweep_.trigger.on;
+}
+bool OscilloscopeWindow::pulseDetector() const {
+    return channels_.logic.pulseDetector;
+}
+std::uint32_t OscilloscopeWindow::recorderWindow() const {
+    return sweep_.windowRec;
+}
+std::uint32_t OscilloscopeWindow::recorderPreTrigger() const {
+    return sweep_.preTriggerRec;
+}
+
+double OscilloscopeWindow::liveRate() const {
+    const double rate = engine_->streamSettings().Rate;
+    return rate > 0 ? rate : sweep_.rate;
+}
+
+double OscilloscopeWindow::recorderRate() const {
+    return liveRate();
+}
+
+bool OscilloscopeWindow::askBeforeDiscarding() const {
+    return context_.askBeforeDiscarding && context_.askBeforeDiscarding();
+}
+
+scope::SaveAnswer OscilloscopeWindow::askSavePrevious() {
+    const auto answer =
+        QMessageBox::warning(this, QStringLiteral("Harvik"),
+                             QStringLiteral("Сохранить в файле данные о предыдущем сигнале?"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return scope::SaveAnswer::Yes;
+    return answer == QMessageBox::No ? scope::SaveAnswer::No : scope::SaveAnswer::Cancel;
+}
+
+bool OscilloscopeWindow::saveRecording() {
+    copyChannelsToRecord();
+    return context_.save && context_.save();
+}
+
+void OscilloscopeWindow::saveRecordingAs(const std::filesystem::path& file) {
+    copyChannelsToRecord();
+    if (context_.saveAs)
+        context_.saveAs(file);
+}
+
+std::filesystem::path OscilloscopeWindow::dataDir() const {
+    return context_.paths.dataDir;
+}
+
+void OscilloscopeWindow::beforeUserRun() {}
+
+void OscilloscopeWindow::resetData() {
+    chart_->clear();
+    frameSwap_.reset();
+    context_.record.beginRun(kindOfMode(control_->mode()));
+    copyChannelsToRecord();
+    if (context_.resetTitle)
+        context_.resetTitle();
+}
+
+std::filesystem::path OscilloscopeWindow::swapPath() const {
+    return context_.record.swapPath();
+}
+
+Status OscilloscopeWindow::createSwapFile() {
+    frameSwap_ = std::make_unique<acquisition::FrameSwapFile>();
+    return frameSwap_->create(swapPath());
+}
+
+Status OscilloscopeWindow::appendFrame(const Sweep& sweep) {
+    if (!frameSwap_)
+        return Error{"no frame swap file"};
+    if (Status appended = frameSwap_->append(sweep); !appended)
+        return appended;
+    context_.record.frames().append(frameSwap_->frames().endOffsets().back());
+    return {};
+}
+
+void OscilloscopeWindow::showSweep(const Sweep& sweep) {
+    context_.record.showSweep(sweep);
+    context_.record.setUnsavedData(true);
+    chart_->showSweep(sweep);
+}
+
+void OscilloscopeWindow::showFrame(std::size_t k) {
+    if (context_.record.showFrame(k) && context_.record.sweep()) {
+        context_.record.setUnsavedData(context_.record.state() == DataSourceState::LiveFrames);
+        chart_->showSweep(*context_.record.sweep());
+    } else {
+        chart_->clear();
     }
-    p.setPen(Qt::black);
-    p.drawRect(plot);
-    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(plot, Qt::AlignCenter, QStringLiteral("Нет данных"));
+}
+
+void OscilloscopeWindow::onStreamData(std::uint64_t bytes, std::uint64_t samples) {
+    acquisition::StreamRecorder* recorder = engine_->recorder();
+    if (!recorder)
+        return;
+    if (!chart_->holdsStream())
+        chart_->beginStream(engine_->streamSettings());
+    // The visible end as a fraction of the data shown so far, before they grow.
+    const double visibleEnd = chart_->visibleEndFraction();
+    // A failed catch-up leaves the overview short; the chart then decodes what it shows.
+    (void)chart_->growStream(std::make_unique<GrowingFileSource>(*recorder, 0, bytes), samples);
+    control_->streamData(samples, visibleEnd);
+    engine_->redrawDone();
+    afterCommand();
+}
+
+void OscilloscopeWindow::showStream(std::uint64_t samples, const scope::FollowUpdate& follow) {
+    context_.record.setUnsavedData(true);
+    if (!follow.followEnd)
+        return;
+    const double rate = liveRate();
+    const double window = static_cast<double>(std::max<std::uint64_t>(sweep_.windowRec, 2));
+    const double end = std::max(static_cast<double>(samples), window);
+    chart_->setVisible((end - window) / rate, (end - 1) / rate);
+}
+
+void OscilloscopeWindow::streamFinished(const StreamAcqSettings& header) {
+    SignalRecord& record = context_.record;
+    record.setStreamHeader(header);
+    auto source = record.dataSource();
+    if (!source || header.RecordedSamples == 0)
+        return;
+    if (!chart_->holdsStream())
+        chart_->beginStream(header);
+    chart_->finishStream(std::make_unique<FileStreamSource>(**source, 0, header.RecordedBytes),
+                         std::make_unique<FileStreamSource>(**source, 0, header.RecordedBytes),
+                         header.RecordedSamples);
+}
+
+void OscilloscopeWindow::showMessage(const scope::RunMessage& message) {
+    QMessageBox::critical(this, QString::fromStdString(message.caption),
+                          QString::fromStdString(message.text));
+}
+
+void OscilloscopeWindow::showOpenedRecording() {
+    SignalRecord& record = context_.record;
+    chart_->clear();
+    switch (record.state()) {
+    case DataSourceState::Sweep:
+        if (record.sweep())
+            chart_->showSweep(*record.sweep());
+        break;
+    case DataSourceState::FileFrames:
+        showFrame(std::max<std::size_t>(record.currentFrame(), 1));
+        break;
+    case DataSourceState::FileStream: {
+        const StreamAcqSettings& header = record.streamHeader();
+        auto source = record.dataSource();
+        if (!source || header.RecordedSamples == 0)
+            break;
+        chart_->beginStream(header);
+        chart_->finishStream(
+            std::make_unique<FileStreamSource>(**source, record.dataOffset(), header.RecordedBytes),
+            std::make_unique<FileStreamSource>(**source, record.dataOffset(), header.RecordedBytes),
+            header.RecordedSamples);
+        const double rate = header.Rate > 0 ? header.Rate : 1;
+        const double shown =
+            std::min<double>(header.RecordedSamples, std::max<std::uint32_t>(sweep_.windowRec, 2));
+        chart_->setVisible(0, (shown - 1) / rate);
+        break;
+    }
+    default:
+        break;
+    }
+    control_->recordingReplaced(record.state(), record.frames(),
+                                record.state() != DataSourceState::None);
+    afterCommand();
+}
+
+void OscilloscopeWindow::copyChannelsToRecord() {
+    std::vector<ChannelSettings>& stored = context_.record.channels();
+    stored.clear();
+    for (int c = 0; c <= scope::kLogicChannel; ++c) {
+        ChannelSettings s;
+        s.channel = static_cast<std::uint8_t>(c);
+        s.caption = channels_.caption(c);
+        if (c < scope::kAnalogueCount) {
+            const auto& a = channels_.analogue[static_cast<std::size_t>(c)];
+            s.range = a.range;
+            s.inverted = a.inverse;
+            s.sensorId = a.sensorId;
+            context_.record.channelOn()[static_cast<std::size_t>(c)] = a.on;
+        } else {
+            s.range = channels_.logic.range;
+            s.sensorId = channels_.logic.probeId;
+            s.useAsAnalogue = channels_.logic.analogueUse;
+            s.autoFirstCylinderMark = channels_.logic.autoFirstCylinderMark;
+            context_.record.channelOn()[static_cast<std::size_t>(c)] = channels_.logic.on;
+        }
+        if (c == scope::kAnalogueCount - 1) {
+            s.differentialInput = channels_.differentialInput;
+            s.amplifierX5 = channels_.amplifierX5;
+        }
+        stored.push_back(std::move(s));
+    }
 }
 
 } // namespace harvik::gui

@@ -1,18 +1,126 @@
 #pragma once
-// The oscilloscope window shown in its panel. It holds the chart area; the channel, sweep and
-// run controls are added to it as the acquisition side of the program grows.
+// The oscilloscope window shown in its panel: the chart, and the control panel with the control
+// group, the sweep and trigger groups and the channel tabs. It runs acquisitions through the
+// run control (the state machine) and the acquisition engine, shows sweeps, frames and the
+// recorder stream, and keeps the current recording in the signal record.
+
+#include "app/notifications.h"
+#include "scope/channel_setup.h"
+#include "scope/run_control.h"
+#include "scope/sweep_settings.h"
+#include "scope/system_run_clock.h"
+#include "util/app_paths.h"
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+
+namespace harvik {
+class IniFile;
+class SignalRecord;
+namespace sensors {
+struct CatalogueSet;
+}
+namespace device {
+class DeviceSession;
+}
+namespace acquisition {
+class FrameSwapFile;
+}
+} // namespace harvik
+
 namespace harvik::gui {
 
-class OscilloscopeWindow : public QWidget {
+namespace chart {
+class ChartWidget;
+}
+class ChannelPanel;
+class ControlGroup;
+class RunTimerDriver;
+class ScopeChart;
+class ScopeEngine;
+class SweepPanel;
+
+// What the window works with; every reference outlives it.
+struct OscilloscopeContext {
+    SignalRecord& record;
+    sensors::CatalogueSet& catalogues;
+    app::NotificationBus& bus;
+    IniFile& configuration;
+    AppPaths paths;
+    std::function<device::DeviceSession*()> session = {};
+    std::function<bool()> askBeforeDiscarding = {}; // the option to ask about saving
+    std::function<bool()> save = {};                // the Save command
+    std::function<bool(const std::filesystem::path&)> saveAs = {};
+    std::function<void()> resetTitle = {};
+};
+
+class OscilloscopeWindow : public QWidget, private scope::RunHost {
     Q_OBJECT
 public:
-    explicit OscilloscopeWindow(QWidget* parent = nullptr);
+    explicit OscilloscopeWindow(OscilloscopeContext context, QWidget* parent = nullptr);
+    ~OscilloscopeWindow() override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    scope::RunControl& runControl() { return *control_; }
+    ControlGroup& controlGroup() { return *controlGroup_; }
+    const scope::ChannelSetup& channels() const { return channels_; }
+    scope::ChannelSetup& channels() { return channels_; }
+    scope::SweepSettings& sweep() { return sweep_; }
+    // Shows the models again after a change made in code (tests, settings loaded).
+    void refreshControls();
+
+private:
+    // RunHost.
+    OscAcqSettings oscSettings() override;
+    StreamAcqSettings streamSettings() override;
+    bool triggerOn() const override;
+    bool pulseDetector() const override;
+    std::uint32_t recorderWindow() const override;
+    std::uint32_t recorderPreTrigger() const override;
+    double recorderRate() const override;
+    bool askBeforeDiscarding() const override;
+    scope::SaveAnswer askSavePrevious() override;
+    bool saveRecording() override;
+    void saveRecordingAs(const std::filesystem::path& file) override;
+    std::filesystem::path dataDir() const override;
+    void beforeUserRun() override;
+    void resetData() override;
+    std::filesystem::path swapPath() const override;
+    [[nodiscard]] Status createSwapFile() override;
+    [[nodiscard]] Status appendFrame(const Sweep& sweep) override;
+    void showSweep(const Sweep& sweep) override;
+    void showFrame(std::size_t k) override;
+    void showStream(std::uint64_t samples, const scope::FollowUpdate& follow) override;
+    void streamFinished(const StreamAcqSettings& header) override;
+    void showMessage(const scope::RunMessage& message) override;
+
+    void buildControls();
+    void onNotification(app::Notification code);
+    void afterCommand();
+    void changeMode(scope::MeasureMode mode);
+    void onStreamData(std::uint64_t bytes, std::uint64_t samples);
+    void showOpenedRecording();
+    void copyChannelsToRecord();
+    double liveRate() const;
+
+    OscilloscopeContext context_;
+    scope::ChannelSetup channels_;
+    scope::SweepSettings sweep_;
+    scope::SweepRules rules_;
+    scope::SystemRunClock clock_;
+    std::unique_ptr<ScopeEngine> engine_;
+    std::unique_ptr<scope::RunControl> control_;
+    std::unique_ptr<acquisition::FrameSwapFile> frameSwap_;
+    chart::ChartWidget* chartWidget_ = nullptr;
+    std::unique_ptr<ScopeChart> chart_;
+    QScrollArea* controlPanel_ = nullptr;
+    ControlGroup* controlGroup_ = nullptr;
+    SweepPanel* sweepPanel_ = nullptr;
+    ChannelPanel* channelPanel_ = nullptr;
+    RunTimerDriver* timers_ = nullptr;
 };
 
 } // namespace harvik::gui

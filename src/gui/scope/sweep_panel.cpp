@@ -65,14 +65,12 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     preTrigger_ = makeLengthField(group);
     lengthLabel_ = new QLabel(group);
     preTriggerLabel_ = new QLabel(group);
-    picture_ = new QLabel(group);
     preTriggerLabel_->setToolTip(QString::fromUtf8(scope::kPreTriggerLabelHint));
     grid->addWidget(rate_, 0, 0, 1, 2);
     grid->addWidget(preTrigger_, 1, 0);
     grid->addWidget(preTriggerLabel_, 1, 1);
     grid->addWidget(length_, 2, 0);
     grid->addWidget(lengthLabel_, 2, 1);
-    grid->addWidget(picture_, 3, 0, 1, 2);
 
     connect(length_, &LimitedField::valueChanged, this, [this](double v) {
         if (updating_)
@@ -247,7 +245,6 @@ void SweepPanel::refresh() {
     preTriggerLabel_->setText(q(v.preTriggerDuration));
     preTrigger_->setVisible(v.preTriggerShown);
     preTriggerLabel_->setVisible(v.preTriggerShown);
-    picture_->setText(q(v.picture));
     showTrigger();
     updating_ = false;
 }

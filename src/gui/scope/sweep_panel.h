@@ -70,7 +70,6 @@ private:
     LimitedField* preTrigger_ = nullptr;
     QLabel* lengthLabel_ = nullptr;
     QLabel* preTriggerLabel_ = nullptr;
-    QLabel* picture_ = nullptr;
     QToolButton* trigger_ = nullptr;
     QMenu* triggerMenu_ = nullptr;
     QToolButton* rising_ = nullptr;

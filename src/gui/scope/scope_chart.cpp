@@ -1,0 +1,148 @@
+#include "scope/scope_chart.h"
+
+#include "scope/channel_conversion.h"
+#include "scope/sweep_display.h"
+
+#include <array>
+
+namespace harvik::gui {
+namespace {
+
+// The channel colours: 1-8, then input L.
+constexpr std::array<QRgb, 9> kChannelColours = {
+    0xC00000, 0x0000C0, 0x008000, 0xA000A0, 0x008080, 0x806000, 0x404040, 0xE06000, 0x000000,
+};
+
+constexpr int kLogicChannel = 8;
+
+} // namespace
+
+ScopeChart::ScopeChart(chart::ChartWidget& widget, const scope::ChannelSetup& channels,
+                       const sensors::SensorCatalogue& sensors)
+    : widget_(widget), channels_(channels), sensors_(sensors) {}
+
+std::optional<LinearConversion> ScopeChart::sensorLine(int channel) const {
+    const auto& id = channels_.analogue[static_cast<std::size_t>(channel)].sensorId;
+    return scope::conversionFor(id.empty() ? nullptr : sensors_.findSensor(id)).linear;
+}
+
+chart::ChannelLook ScopeChart::lookOf(int channel) const {
+    chart::ChannelLook look;
+    look.Caption = QString::fromStdString(channels_.caption(channel));
+    look.Color = QColor(kChannelColours[static_cast<std::size_t>(channel)]);
+    if (channel == kLogicChannel) {
+        look.Minimum = -0.25;
+        look.Maximum = 1.25;
+        return look;
+    }
+    const auto& settings = channels_.analogue[static_cast<std::size_t>(channel)];
+    const scope::ChannelConversion conversion = scope::conversionFor(
+        settings.sensorId.empty() ? nullptr : sensors_.findSensor(settings.sensorId));
+    const scope::AxisSpan span =
+        scope::axisSpan(conversion, scope::rangeSeriesFor(conversion), settings.range);
+    look.Minimum = span.low;
+    look.Maximum = span.high;
+    return look;
+}
+
+void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks) {
+    looks_ = std::move(looks);
+    chart::showStackedChannels(widget_.scene(), looks_);
+}
+
+void ScopeChart::clear() {
+    widget_.scene().setSource(nullptr, {});
+    stream_.reset();
+    memory_.reset();
+    setLooks({});
+    widget_.refresh();
+}
+
+void ScopeChart::showSweep(const Sweep& sweep) {
+    const OscAcqSettings& header = sweep.header;
+    std::vector<double> values;
+    std::vector<chart::ChannelLook> looks;
+    double firstTime = 0;
+    double period = header.Rate > 0 ? 1.0 / header.Rate : 1;
+    std::uint64_t samples = 0;
+    for (int channel = 0; channel < scope::kAnalogueCount; ++channel) {
+        if (!positionOfChannel(header, channel))
+            continue;
+        scope::ChannelSeries series =
+            scope::sweepChannelSeries(header, sweep.samples, channel, sensorLine(channel));
+        if (channels_.analogue[static_cast<std::size_t>(channel)].inverse)
+            for (double& v : series.values)
+                v = -v;
+        firstTime = series.firstTime;
+        period = series.period;
+        samples = series.values.size();
+        values.insert(values.end(), series.values.begin(), series.values.end());
+        looks.push_back(lookOf(channel));
+    }
+    stream_.reset();
+    auto source = std::make_unique<harvik::chart::MemorySampleSource>(
+        static_cast<unsigned>(looks.size()), std::move(values), true);
+    widget_.scene().setSource(source.get(), {firstTime, 1.0 / period});
+    memory_ = std::move(source);
+    setLooks(std::move(looks));
+    auto& time = widget_.scene().timeAxis();
+    time.Minimum = firstTime;
+    time.Maximum = firstTime + period * static_cast<double>(samples > 0 ? samples - 1 : 1);
+    widget_.refresh();
+}
+
+void ScopeChart::beginStream(const StreamAcqSettings& header) {
+    std::vector<chart::ChannelLook> looks;
+    std::vector<scope::SeriesScale> scales;
+    for (std::size_t p = 0; p < header.ActiveCount && p < header.Order.size(); ++p) {
+        const int channel = header.Order[p];
+        if (channel >= scope::kAnalogueCount)
+            continue;
+        const auto line = sensorLine(channel);
+        scope::SeriesScale scale{line ? line->k : 1.0, line ? line->b : 0.0};
+        if (channels_.analogue[static_cast<std::size_t>(channel)].inverse) {
+            scale.gain = -scale.gain;
+            scale.offset = -scale.offset;
+        }
+        scales.push_back(scale);
+        looks.push_back(lookOf(channel));
+    }
+    scales.push_back({});
+    looks.push_back(lookOf(kLogicChannel));
+    memory_.reset();
+    widget_.scene().setSource(nullptr, {});
+    stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
+    streamRate_ = header.Rate > 0 ? header.Rate : 1;
+    widget_.scene().setSource(stream_.get(), {0, streamRate_});
+    setLooks(std::move(looks));
+}
+
+Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples) {
+    if (!stream_)
+        return Error{"no stream shown"};
+    return stream_->grow(std::move(source), samples);
+}
+
+void ScopeChart::finishStream(std::unique_ptr<StreamSource> source,
+                              std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples) {
+    if (stream_)
+        stream_->finish(std::move(source), std::move(overviewSource), samples);
+    widget_.refresh();
+}
+
+void ScopeChart::setVisible(double from, double to) {
+    auto& time = widget_.scene().timeAxis();
+    time.Minimum = from;
+    time.Maximum = to > from ? to : from + 1e-6;
+    widget_.scene().invalidateSeries();
+    widget_.refresh();
+}
+
+double ScopeChart::visibleEndFraction() const {
+    if (!stream_ || stream_->samples() < 2)
+        return 1;
+    const double duration = static_cast<double>(stream_->samples() - 1) / streamRate_;
+    return duration > 0 ? widget_.scene().timeAxis().Maximum / duration : 1;
+}
+
+} // namespace harvik::gui

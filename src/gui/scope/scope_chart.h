@@ -1,0 +1,52 @@
+#pragma once
+// The oscilloscope's chart: a sweep, a frame or a recorder stream shown with one stacked axis
+// per recorded channel, in the channel's unit, caption and colour.
+
+#include "chart/chart_widget.h"
+#include "chart/stacked_channels.h"
+#include "recordings/stream_acq_settings.h"
+#include "recordings/sweep.h"
+#include "scope/channel_setup.h"
+#include "scope/stream_chart_source.h"
+#include "sensors/catalogue.h"
+
+#include <memory>
+#include <vector>
+
+namespace harvik::gui {
+
+class ScopeChart {
+public:
+    // The models outlive the chart.
+    ScopeChart(chart::ChartWidget& widget, const scope::ChannelSetup& channels,
+               const sensors::SensorCatalogue& sensors);
+
+    void clear();
+    void showSweep(const Sweep& sweep);
+    // A stream that grows: its bytes come from `source`; the view shows [from, to) seconds.
+    void beginStream(const StreamAcqSettings& header);
+    [[nodiscard]] Status growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples);
+    // A stream that is complete; the overview is built in the background.
+    void finishStream(std::unique_ptr<StreamSource> source,
+                      std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples);
+    // The visible time range, seconds from the first sample.
+    void setVisible(double from, double to);
+    bool holdsStream() const { return stream_ != nullptr; }
+    // End of the visible part as a fraction of the stream's duration.
+    double visibleEndFraction() const;
+
+private:
+    chart::ChannelLook lookOf(int channel) const;
+    std::optional<LinearConversion> sensorLine(int channel) const;
+    void setLooks(std::vector<chart::ChannelLook> looks);
+
+    chart::ChartWidget& widget_;
+    const scope::ChannelSetup& channels_;
+    const sensors::SensorCatalogue& sensors_;
+    std::vector<chart::ChannelLook> looks_;
+    std::unique_ptr<harvik::chart::SampleSource> memory_;
+    std::unique_ptr<scope::StreamChartSource> stream_;
+    double streamRate_ = 0;
+};
+
+} // namespace harvik::gui
