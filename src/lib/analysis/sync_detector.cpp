@@ -14,7 +14,11 @@ constexpr double kLogicCountFromSeconds = 1.3;
 
 } // namespace
 
-SyncDetector::SyncDetector(const WindowLengths& w, bool analogue) : w_(w), analogue_(analogue) {}
+SyncDetector::SyncDetector(const WindowLengths& w, bool analogue)
+    : w_(w), analogue_(analogue),
+      countFrom_(static_cast<std::int64_t>(std::ceil(kLogicCountFromSeconds * w.fs))),
+      shortestPulse_(static_cast<std::int64_t>(std::floor(w.fs * 0.00005))),
+      settle_(static_cast<std::int64_t>(std::floor(w.fs * 0.0005))) {}
 
 void SyncDetector::push(std::int64_t j, std::uint8_t code) {
     if (analogue_)
@@ -44,19 +48,19 @@ void SyncDetector::pushAnalogue(std::int64_t j, std::uint8_t code) {
 }
 
 void SyncDetector::pushLogic(std::int64_t j, std::uint8_t level) {
-    if (static_cast<double>(j) >= kLogicCountFromSeconds * w_.fs)
+    if (j >= countFrom_)
         ++levelCount_[level];
     if (j == 0)
         level_ = level;
     if (level != level_) {
         // The run of level_ ended: it may be a pulse, once the other level has lasted.
         const std::int64_t length = j - runStart_;
-        pending_.valid = static_cast<double>(length) > w_.fs * 0.00005;
+        pending_.valid = length > shortestPulse_;
         pending_.pulse = {runStart_, static_cast<double>(length), length};
         level_ = level;
         runStart_ = j;
     }
-    if (pending_.valid && static_cast<double>(j - runStart_ + 1) > w_.fs * 0.0005) {
+    if (pending_.valid && j - runStart_ + 1 > settle_) {
         // A run of 0s is a negative pulse, a run of 1s a positive one.
         append(level_ == 1 ? kNegative : kPositive, pending_.pulse);
         pending_.valid = false;

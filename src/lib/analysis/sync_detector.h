@@ -44,6 +44,9 @@ private:
 
     const WindowLengths& w_;
     bool analogue_;
+    // Logic coding, in samples: levels are counted from countFrom_; a pulse is longer than
+    // shortestPulse_ and followed by more than settle_ of the other level.
+    std::int64_t countFrom_, shortestPulse_, settle_;
     bool decided_ = false;
     int polarity_ = 0; // 0 negative, 1 positive
     std::vector<SyncPulse> lists_[2];

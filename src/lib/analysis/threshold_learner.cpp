@@ -52,6 +52,8 @@ void keepLowestStep(FeatureList<BurnStep>& list, const SampleFeatures& f, std::i
 
 void settleLevelsAfter(FeatureList<BurnStep>& steps, std::size_t& pending, const SampleFeatures& f,
                        std::int64_t reach) {
+    if (pending >= steps.end())
+        return;
     pending = std::max(pending, steps.begin());
     while (pending < steps.end() && steps[pending].pos + reach <= f.i) {
         steps[pending].levelAfter = f.mB;
