@@ -18,11 +18,16 @@ using harvik::chart::gridValues;
 constexpr int kTick = 4;
 constexpr int kLabelGap = 2;
 
-// Decimals that tell neighbouring grid values apart.
+// Decimals that write every multiple of the increment exactly (2.5 needs one).
 int decimalsFor(double increment) {
     if (!(increment > 0))
         return 0;
-    return std::clamp(static_cast<int>(std::ceil(-std::log10(increment) - 1e-9)), 0, 9);
+    for (int d = 0; d < 9; ++d) {
+        const double scaled = increment * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            return d;
+    }
+    return 9;
 }
 
 int timeExponent(const ChartScene& scene) {
@@ -102,8 +107,11 @@ void paintValueAxis(QPainter& painter, const ChartScene& scene, std::size_t inde
     const int cx = a.RightSide ? scene.width() - 2 - metrics.descent() : 2 + metrics.ascent();
     painter.translate(cx, (top + bottom) / 2);
     painter.rotate(a.RightSide ? 90 : -90);
-    const int w = metrics.horizontalAdvance(a.Caption);
-    painter.drawText(-w / 2, 0, a.Caption);
+    // A caption longer than its band is shortened rather than run into the next band.
+    const QString caption =
+        metrics.elidedText(a.Caption, Qt::ElideRight, static_cast<int>(std::fabs(bottom - top)));
+    const int w = metrics.horizontalAdvance(caption);
+    painter.drawText(-w / 2, 0, caption);
     painter.restore();
 }
 
