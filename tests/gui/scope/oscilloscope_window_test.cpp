@@ -1,0 +1,150 @@
+// The oscilloscope window end to end with the simulated tester in real time: each mode runs from
+// the run button, stops, and the automatic save leaves a recording that reads back with the
+// kind and channels of the run.
+
+// Before Qt: the simulator's headers use the word Qt defines as a macro.
+#include "sim/make_simulated_device.h"
+
+#include "../temp_app_paths.h"
+#include "app/notifications.h"
+#include "device/device_session.h"
+#include "recordings/hk_recording.h"
+#include "recordings/signal_record.h"
+#include "scope/control_group.h"
+#include "scope/oscilloscope_window.h"
+#include "sensors/catalogue_set.h"
+#include "util/ini_file.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace harvik::gui {
+namespace {
+
+using scope::MeasureMode;
+
+class OscilloscopeWindowTest : public ::testing::Test {
+protected:
+    OscilloscopeWindowTest() {
+        auto slot = SwapFileSlot::claim(temp.paths.dataDir);
+        EXPECT_TRUE(slot);
+        if (slot)
+            record.setSwapSlot(std::move(*slot));
+        sim::SimOptions options;
+        options.timing = sim::Timing::RealTime;
+        auto device = sim::makeSimulatedDevice(options);
+        EXPECT_TRUE(device);
+        transport = std::move(*device);
+        session = std::make_unique<device::DeviceSession>(*transport);
+        EXPECT_TRUE(session->start().open);
+    }
+
+    std::unique_ptr<OscilloscopeWindow> makeWindow() {
+        OscilloscopeContext context{record, catalogues, bus, ini, temp.paths};
+        context.session = [this] {
+            return session.get();
+        };
+        context.askBeforeDiscarding = [] {
+            return false;
+        };
+        context.saveAs = [this](const std::filesystem::path& file) {
+            saved.push_back(file);
+            return static_cast<bool>(writeRecording(file, record, {}));
+        };
+        return std::make_unique<OscilloscopeWindow>(std::move(context));
+    }
+
+    std::vector<std::filesystem::path> dataFiles() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ignored;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(temp.paths.dataDir / "Data", ignored))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    test::TempAppPaths temp;
+    SignalRecord record;
+    sensors::CatalogueSet catalogues;
+    app::NotificationBus bus;
+    IniFile ini;
+    std::unique_ptr<device::Transport> transport;
+    std::unique_ptr<device::DeviceSession> session;
+    std::vector<std::filesystem::path> saved;
+};
+
+struct ModeCase {
+    MeasureMode mode;
+    RecordingKind kind;
+};
+
+TEST_F(OscilloscopeWindowTest, EachModeRunsStopsAndSavesAutomatically) {
+    for (const ModeCase c : {ModeCase{MeasureMode::Oscilloscope, RecordingKind::Oscilloscope},
+                             ModeCase{MeasureMode::Frame, RecordingKind::Frames},
+                             ModeCase{MeasureMode::Recorder, RecordingKind::Recorder}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        saved.clear();
+        auto window = makeWindow();
+        ControlGroup& controls = window->controlGroup();
+        controls.modeButton(c.mode)->click();
+        ASSERT_EQ(window->runControl().mode(), c.mode);
+        controls.autoSaveButton()->setChecked(true);
+
+        controls.runButton()->click();
+        ASSERT_TRUE(window->runControl().runDown());
+        QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
+        if (c.mode == MeasureMode::Frame)
+            QTRY_VERIFY_WITH_TIMEOUT(record.frames().count() >= 2, 15000);
+
+        controls.runButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running() && saved.size() == 1, 15000);
+        EXPECT_FALSE(window->runControl().runDown());
+
+        auto loaded = readRecording(saved.front());
+        ASSERT_TRUE(loaded) << loaded.error();
+        EXPECT_EQ(loaded->kind, c.kind);
+        EXPECT_EQ(saved.front().parent_path(), temp.paths.dataDir / "Data");
+        if (c.kind == RecordingKind::Recorder) {
+            EXPECT_GT(loaded->streamHeader.RecordedSamples, 0u);
+            EXPECT_EQ(loaded->streamHeader.ActiveCount, 8);
+        } else {
+            ASSERT_TRUE(loaded->sweep);
+            EXPECT_EQ(loaded->sweep->header.ActiveCount, 8);
+            EXPECT_EQ(loaded->sweep->header.Length, window->sweep().recordOsc);
+        }
+        if (c.kind == RecordingKind::Frames) {
+            EXPECT_GE(loaded->frames.count(), 2u);
+        }
+    }
+}
+
+TEST_F(OscilloscopeWindowTest, SingleRunTakesOneSweepAndReturnsToIdle) {
+    auto window = makeWindow();
+    ControlGroup& controls = window->controlGroup();
+    controls.singleButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().singleDown(), 15000);
+    EXPECT_EQ(record.state(), DataSourceState::Sweep);
+    ASSERT_TRUE(record.sweep());
+    EXPECT_EQ(record.sweep()->header.Length, window->sweep().recordOsc);
+    EXPECT_TRUE(saved.empty()); // automatic save is off
+}
+
+TEST_F(OscilloscopeWindowTest, ModeButtonsOfOtherModesAreLockedDuringARecorderRun) {
+    auto window = makeWindow();
+    ControlGroup& controls = window->controlGroup();
+    controls.modeButton(MeasureMode::Recorder)->click();
+    controls.runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
+    EXPECT_FALSE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
+    EXPECT_FALSE(controls.modeButton(MeasureMode::Frame)->isEnabled());
+    EXPECT_FALSE(window->runControl().selectMode(MeasureMode::Oscilloscope));
+    controls.runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
+    EXPECT_TRUE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
+}
+
+} // namespace
+} // namespace harvik::gui
