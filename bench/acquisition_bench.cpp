@@ -3,8 +3,10 @@
 // byte lost or repeated.
 //
 // Each iteration records `MiB` of stream from four channels at their top rate into a swap file
-// (timed from the start until the run has ended and the file is flushed), then writes the same
-// bytes to another file of the same folder in 64 KiB blocks and flushes it (timed). Counters:
+// (timed from the first file write until the run has ended and the file is flushed: the
+// simulated device's start, which synthesises its signal loop, is left out), then writes the
+// same bytes to another file of the same folder in 64 KiB blocks and flushes it (timed, and
+// scaled to the bytes the run's time covers). Counters:
 // `bytes_per_second` of the run, `x_top_rate` its speed over 0.75 MB/s (the bar is 100), and
 // `vs_plain_write` its speed over the plain write loop's. The first iteration's swap file is
 // checked byte for byte against the simulator's own stream.
@@ -54,15 +56,28 @@ StreamAcqSettings topRateSettings() {
     return s;
 }
 
-// Records until the file holds `bytes`; the summary of the ended run.
-acquisition::StreamSummary recordRun(device::DeviceSession& session,
-                                     const std::filesystem::path& swap, std::uint64_t bytes) {
+struct TimedRun {
+    acquisition::StreamSummary summary;
+    double seconds = 0;      // from the first file write until the run has ended
+    std::uint64_t bytes = 0; // stream bytes moved in that time
+};
+
+// Records until the file holds `bytes`. The simulated device synthesises a loop of engine
+// signal when its stream starts; the time runs from the first file write on, so that only the
+// pipeline is timed.
+TimedRun recordRun(device::DeviceSession& session, const std::filesystem::path& swap,
+                   std::uint64_t bytes) {
     acquisition::RecorderTuning tuning;
     tuning.overrunWaitMs = 2000; // a fast simulated device loses nothing while it waits
     acquisition::StreamRecorder recorder(session.link(), tuning);
-    std::atomic<std::uint64_t> written{0};
+    std::atomic<std::uint64_t> written{0}, firstWrite{0};
+    std::atomic<Clock::rep> firstWriteAt{0};
     acquisition::StreamCallbacks callbacks;
-    callbacks.newData = [&written](std::uint64_t b, std::uint64_t) {
+    callbacks.newData = [&](std::uint64_t b, std::uint64_t) {
+        if (written.load(std::memory_order_relaxed) == 0) {
+            firstWriteAt.store(Clock::now().time_since_epoch().count());
+            firstWrite.store(b);
+        }
         written.store(b, std::memory_order_release);
     };
     StreamAcqSettings settings = topRateSettings();
@@ -73,7 +88,12 @@ acquisition::StreamSummary recordRun(device::DeviceSession& session,
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     recorder.stop();
     recorder.wait();
-    return recorder.summary();
+    TimedRun run;
+    run.summary = recorder.summary();
+    const Clock::time_point start{Clock::duration(firstWriteAt.load())};
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.bytes = run.summary.settings.RecordedBytes - firstWrite.load();
+    return run;
 }
 
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
@@ -134,23 +154,26 @@ void BM_RecorderRun(benchmark::State& state) {
     std::uint64_t runBytes = 0;
     bool checked = false;
     for (auto _ : state) {
-        acquisition::StreamSummary summary;
-        const double seconds = secondsOf([&] { summary = recordRun(session, swap, target); });
-        if (summary.end != acquisition::StreamEnd::Stopped ||
-            summary.settings.RecordedBytes < target) {
+        const TimedRun run = recordRun(session, swap, target);
+        if (run.summary.end != acquisition::StreamEnd::Stopped ||
+            run.summary.settings.RecordedBytes < target || run.bytes == 0) {
             state.SkipWithError("the run ended early or short");
             break;
         }
-        state.SetIterationTime(seconds);
-        runSeconds += seconds;
-        runBytes += summary.settings.RecordedBytes;
-        if (!checked && !(checked = sameAsSimulator(**device, swap))) {
-            state.SkipWithError("the swap file differs from the simulator's stream");
-            break;
+        state.SetIterationTime(run.seconds);
+        runSeconds += run.seconds;
+        runBytes += run.bytes;
+        if (!checked) {
+            if (!sameAsSimulator(**device, swap)) {
+                state.SkipWithError("the swap file differs from the simulator's stream");
+                break;
+            }
+            checked = true;
         }
         const auto bytes = fileBytes(swap);
         bool written = false;
-        plainSeconds += secondsOf([&] { written = plainWrite(plain, bytes); });
+        plainSeconds += secondsOf([&] { written = plainWrite(plain, bytes); }) *
+                        static_cast<double>(run.bytes) / static_cast<double>(bytes.size());
         if (!written) {
             state.SkipWithError("the plain write failed");
             break;
