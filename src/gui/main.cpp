@@ -4,6 +4,7 @@
 #include "recordings/comment_module.h"
 #include "recordings/recording_commands.h"
 #include "recordings/signal_record.h"
+#include "scope/interrupted_recording.h"
 #include "scope/oscilloscope_window.h"
 #include "sensors/catalogue_set.h"
 #include "shell/device_controller.h"
@@ -108,6 +109,11 @@ int main(int argc, char** argv) {
     if (!slot)
         QMessageBox::critical(&window, QStringLiteral("Ошибка"),
                               QString::fromStdString(slot.error()));
+    if (slot)
+        harvik::gui::offerInterruptedRecording(
+            paths, harvik::gui::messageBoxRecoveryHooks(&window, [&](const QString& file) {
+                return recordingCommands.openFile(file, false);
+            }));
     for (const std::string& message : loadedCatalogues.messages)
         QMessageBox::critical(&window, QStringLiteral("Ошибка чтения"),
                               QString::fromStdString(message));
