@@ -1,4 +1,5 @@
 // Harvik: the desktop application.
+#include "acquisition/sidecar.h"
 #include "app/command_line.h"
 #include "app/transport_choice.h"
 #include "recordings/comment_module.h"
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
         QMessageBox::critical(&window, QStringLiteral("Ошибка чтения"),
                               QString::fromStdString(message));
     const int status = QApplication::exec();
+    // A normal exit leaves no swap file behind: only an interrupted run is offered back later.
+    if (slot) {
+        const std::filesystem::path swap = record.swapPath();
+        record.reset();
+        std::error_code ignored;
+        std::filesystem::remove(harvik::acquisition::sidecarPathFor(swap), ignored);
+    }
     if (const harvik::Status saved = catalogues.save(paths.dataDir); !saved)
         std::fprintf(stderr, "harvik: %s\n", saved.error().c_str());
     return status;

@@ -116,13 +116,49 @@ std::vector<bool> baseKindLabels(const AutoList& list, const Trial& trial) {
     return std::vector<bool>(n, false);
 }
 
-// Offsets labelled in each period, densest pattern last.
-constexpr int kLinearPatterns[5][5] = {{0}, {5}, {3, 7}, {2, 5, 8}, {2, 4, 6, 8}};
-constexpr int kDecimalPatterns[4][4] = {{0}, {4}, {3, 6}, {2, 4, 6}};
+// Offsets labelled in each period after its first tick, by pattern (sparsest first).
+constexpr int kLinearPatterns[5][4] = {{}, {5}, {3, 7}, {2, 5, 8}, {2, 4, 6, 8}};
+constexpr int kDecimalPatterns[4][3] = {{}, {4}, {3, 6}, {2, 4, 6}};
+constexpr long kLinearPeriod = 10;
+constexpr long kDecimalPeriod = 9;
 
-std::vector<bool> patternLabels(const AutoList& list, const Trial& trial, double topStep) {
+bool leadingDigitFive(double step) {
+    return step > 0 && std::fabs(step / p10(step) - 5) < 1e-6;
+}
+
+// Pattern k laid from `begin` in periods. A decimal list changes to the linear patterns and
+// period at the first period start whose decade is divided more finely than by whole decades.
+std::vector<bool> periodicPattern(const AutoList& list, long begin, int k) {
+    const long n = static_cast<long>(list.Values.size());
+    const bool leadingFive = leadingDigitFive(list.Step);
+    bool linear = list.Kind == TSeriesStep::ssLinear;
+    std::vector<bool> major(static_cast<std::size_t>(n), false);
+    const auto mark = [&](long at) {
+        if (at >= 0 && at < n)
+            major[static_cast<std::size_t>(at)] = true;
+    };
+    for (long start = begin; start < n;) {
+        if (!linear && !leadingFive && start >= 0 && start + 1 < n) {
+            const double next = list.GridNumbers[static_cast<std::size_t>(start + 1)];
+            linear = next != 0 && next != 2;
+        }
+        mark(start);
+        if (linear) {
+            for (int offset : kLinearPatterns[k])
+                if (offset != 0)
+                    mark(start + (k == 2 && leadingFive ? offset + 1 : offset));
+        } else if (k < 4) {
+            for (int offset : kDecimalPatterns[k])
+                if (offset != 0)
+                    mark(start + offset);
+        }
+        start += linear ? kLinearPeriod : kDecimalPeriod;
+    }
+    return major;
+}
+
+std::vector<bool> patternLabels(const AutoList& list, const Trial& trial) {
     const std::size_t n = list.Values.size();
-    const bool linear = list.Kind == TSeriesStep::ssLinear;
     const auto positiveMultipleOf = [&](double k) {
         for (std::size_t i = 0; i < n; ++i) {
             const double g = list.GridNumbers[i];
@@ -138,25 +174,11 @@ std::vector<bool> patternLabels(const AutoList& list, const Trial& trial, double
         anchor = positiveMultipleOf(2);
     if (anchor < 0)
         return std::vector<bool>(n, false);
-    const long period = linear ? 10 : 9;
+    const bool linear = list.Kind == TSeriesStep::ssLinear;
+    const long period = linear ? kLinearPeriod : kDecimalPeriod;
     const long begin = anchor > 0 ? anchor - period : anchor;
-    const bool leadingFive = std::fabs(topStep / p10(topStep) - 5) < 1e-9;
-    const int densest = linear ? 4 : 3;
-    for (int k = densest; k >= 0; --k) {
-        std::vector<bool> major(n, false);
-        for (long start = begin; start < static_cast<long>(n); start += period) {
-            if (start >= 0)
-                major[static_cast<std::size_t>(start)] = true;
-            for (int offset : linear ? std::span<const int>(kLinearPatterns[k])
-                                     : std::span<const int>(kDecimalPatterns[k])) {
-                if (offset == 0)
-                    continue;
-                const int shifted = linear && k == 2 && leadingFive ? offset + 1 : offset;
-                const long at = start + shifted;
-                if (at >= 0 && at < static_cast<long>(n))
-                    major[static_cast<std::size_t>(at)] = true;
-            }
-        }
+    for (int k = linear ? 4 : 3; k >= 0; --k) {
+        std::vector<bool> major = periodicPattern(list, begin, k);
         trial.addEndLabels(major);
         const double m = static_cast<double>(trial.count(major));
         const double t = (k == 2 || k == 3) ? std::ceil(k / (k + 1.0) * m) : 0;

@@ -231,12 +231,15 @@ AutoList automaticList(const AutoListSettings& s) {
     }
 
     AutoList out;
-    if (kind == TSeriesStep::ssLinear)
+    if (kind == TSeriesStep::ssLinear) {
         out = linearList(lo, hi, s.Clip, linearStep);
-    else if (kind == TSeriesStep::ssDecimal)
+        out.Step = linearStep;
+    } else if (kind == TSeriesStep::ssDecimal) {
         out = decimalList(lo, hi, s.Clip, topStep);
-    else
+        out.Step = topStep;
+    } else {
         out = baseList(lo, hi, s.Clip, *baseKind(kind));
+    }
     out.Kind = kind;
     out.Falling = s.Down > s.Up;
     if (out.Falling) {

@@ -53,6 +53,9 @@ struct AutoList {
     std::vector<double> GridNumbers; // integer grid numbers, 0 elsewhere
     TSeriesStep Kind = TSeriesStep::ssAuto;
     bool Falling = false;
+    // The grid step in force at the top of the list: the linear step or the decimal list's top
+    // step; 0 for the base kinds.
+    double Step = 0;
 };
 
 // Empty when the preconditions fail (down or up not positive, equal, equal angles, a scale too
