@@ -54,8 +54,28 @@ void BoxTool::paintStage(harvik::chart::PaintStage stage) {
     const int left = box_.LeftEx;
     const int top = box_.TopEx;
     box_.layout(scene()->plotRect(), scene()->bounds());
+    detectBoxRect();
     if ((left != box_.LeftEx || top != box_.TopEx) && OnGetSnapPoint)
         OnGetSnapPoint();
+}
+
+void BoxTool::detectBoxRect() {
+    if (!OnDetectBoxRect)
+        return;
+    const harvik::chart::PixelRect before = box_.rect();
+    harvik::chart::PixelRect r = before;
+    OnDetectBoxRect(r);
+    if (r == before)
+        return;
+    box_.setLeft(r.Left);
+    box_.setTop(r.Top);
+    box_.setSize(r.width(), r.height());
+}
+
+void BoxTool::bringToTop() {
+    ChartTool::bringToTop();
+    if (OnBringToTop)
+        OnBringToTop();
 }
 
 void BoxTool::mouse(MouseEvent& event) {

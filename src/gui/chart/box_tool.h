@@ -44,6 +44,12 @@ public:
     std::function<void()> OnDblClick;
     std::function<void(QString&)> OnHint, OnHintMove, OnHintSize;
     std::function<void(QPainter&)> OnBeforeDraw, OnAfterDrawBg, OnAfterDrawRect;
+    // Fired after the box came to the top of the tool list, so that its owner can bring the
+    // tools that belong with it up too.
+    std::function<void()> OnBringToTop;
+    // Asked at every layout with the box's rectangle; the owner may change it (a box sized to
+    // what it shows), and the box then takes the rectangle given.
+    std::function<void(harvik::chart::PixelRect&)> OnDetectBoxRect;
 
     // Snapshot of position, size and switches taken after loading, put back on request.
     void rememberInitialSettings();
@@ -53,6 +59,7 @@ public:
     void mouse(harvik::chart::MouseEvent& event) override;
     void hint(harvik::chart::HintRequest& request) override;
     void draw(QPainter& painter) override;
+    void bringToTop() override;
 
 protected:
     // The text shown while the pointer rests on the box, and while moving or sizing it.
@@ -60,6 +67,8 @@ protected:
     void drawBackgroundAndFrame(QPainter& painter, const QColor& bg, int bgTransparency,
                                 const QColor& frame, int frameTransparency);
     harvik::chart::PixelRect bounding() const;
+    // The rectangle the box takes for this layout (OnDetectBoxRect may change it).
+    void detectBoxRect();
 
     BoxModel box_;
 

@@ -1,5 +1,8 @@
 #include "chart/knob_widget.h"
 
+#include "chart/knob_label_spread.h"
+#include "chart/knob_series_data.h"
+
 #include "util/rounding.h"
 
 #include <QFontMetricsF>
@@ -29,16 +32,17 @@ KnobWidget::KnobWidget(QWidget* parent) : QWidget(parent) {
     relayout();
 }
 
-double KnobWidget::textHeight() const {
-    const QFontMetricsF m(LabelsFont);
+double KnobWidget::textHeight(const QFont& font) {
+    const QFontMetricsF m(font);
     // Character height less internal leading: the ascent of a capital digit.
     const double h = m.tightBoundingRect(QStringLiteral("0")).height();
     return h > 0 ? h : 0.8 * m.height();
 }
 
 harvik::chart::KnobGeometry KnobWidget::geometry() const {
-    return {double(BgKnobCenterX), double(BgKnobCenterY), scaleRadius(), double(TicksLength),
-            textHeight(),          TicksStartAngle,       TicksEndAngle};
+    return {double(BgKnobCenterX), double(BgKnobCenterY),  scaleRadius(),
+            double(TicksLength),   textHeight(LabelsFont), TicksStartAngle,
+            TicksEndAngle,         double(width()),        double(height())};
 }
 
 void KnobWidget::relayout() {
@@ -97,21 +101,21 @@ void KnobWidget::rebuildList() {
             harvik::chart::entryAngleDegrees(i, n, TicksStartAngle, TicksEndAngle) * M_PI / 180;
     }
     const harvik::chart::KnobGeometry g = geometry();
-    const std::vector<bool> major = harvik::chart::chooseLabelledTicks(
-        list, texts, widths, angles, g, SeriesValueClip, DecimalSeparator);
+    std::vector<bool> major = harvik::chart::chooseLabelledTicks(list, texts, widths, angles, g,
+                                                                 SeriesValueClip, DecimalSeparator);
+    const std::vector<harvik::chart::LabelBox> boxes =
+        harvik::chart::placeLabels(major, widths, angles, g);
     for (std::size_t i = 0; i < n; ++i) {
         entries[i].Major = major[i];
-        const harvik::chart::LabelBox box = harvik::chart::initialLabelBox(angles[i], widths[i], g);
-        entries[i].LabelX = static_cast<std::int32_t>(std::floor(box.X + 0.5 + 0.001));
-        entries[i].LabelY = static_cast<std::int32_t>(
-            std::min(std::floor(box.Y + 0.5 + 0.001), double(height()) - box.H));
+        entries[i].LabelX = harvik::chart::labelPixel(boxes[i].X);
+        entries[i].LabelY = harvik::chart::labelPixel(boxes[i].Y);
     }
     listChanged(std::move(entries));
 }
 
 void KnobWidget::placeStoredLabels(TSeriesValues& entries) const {
     const QFontMetricsF metrics(LabelsFont);
-    const double h = textHeight();
+    const double h = textHeight(LabelsFont);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TSeriesValue& e = entries[i];
         if (!e.Major)
@@ -122,8 +126,8 @@ void KnobWidget::placeStoredLabels(TSeriesValues& entries) const {
             M_PI / 180;
         const double distance = std::max(h / 2, w / 2) + TicksLength + scaleRadius() + 1;
         const QPointF c = atAngle(BgKnobCenterX, BgKnobCenterY, distance, theta);
-        e.LabelX = static_cast<std::int32_t>(std::lround(c.x() - w / 2)) + e.OffsetX;
-        e.LabelY = static_cast<std::int32_t>(std::lround(c.y() - h / 2)) + e.OffsetY;
+        e.LabelX = harvik::chart::labelPixel(c.x() - w / 2) + e.OffsetX;
+        e.LabelY = harvik::chart::labelPixel(c.y() - h / 2) + e.OffsetY;
     }
 }
 
@@ -135,6 +139,23 @@ void KnobWidget::setSeriesValues(const TSeriesValues& values) {
     listChanged(std::move(entries));
     scaleDirty_ = pointerDirty_ = true;
     update();
+}
+
+std::optional<std::vector<std::uint8_t>> KnobWidget::seriesData() const {
+    if (SeriesAutomatic)
+        return std::nullopt;
+    return harvik::chart::writeSeriesData(model_.entries());
+}
+
+Status KnobWidget::loadSeriesData(std::span<const std::uint8_t> bytes) {
+    Result<TSeriesValues> read = harvik::chart::readSeriesData(bytes);
+    TSeriesValues entries = read ? std::move(read).value() : TSeriesValues{};
+    placeStoredLabels(entries);
+    listChanged(std::move(entries));
+    update();
+    if (!read)
+        return Error{read.error()};
+    return {};
 }
 
 void KnobWidget::listChanged(TSeriesValues entries) {
@@ -315,6 +336,7 @@ void KnobWidget::drawScale() {
     p.setFont(LabelsFont);
     const double r = scaleRadius();
     const auto& entries = model_.entries();
+    const int baseline = static_cast<int>(roundEvenToInt(textHeight(LabelsFont)));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TSeriesValue& e = entries[i];
         const bool enabled = model_.enabled(i);
@@ -326,8 +348,8 @@ void KnobWidget::drawScale() {
         p.drawLine(QPoint(int(from.x()), int(from.y())), to.toPoint());
         if (e.Major) {
             p.setPen(enabled ? TicksColor : TicksDisableColor);
-            const QFontMetrics m(LabelsFont);
-            p.drawText(QPoint(e.LabelX, e.LabelY + m.ascent()), QString::fromStdString(e.Label));
+            // The digits fill the label's box: the baseline lies H below its top.
+            p.drawText(QPoint(e.LabelX, e.LabelY + baseline), QString::fromStdString(e.Label));
         }
     }
     scaleDirty_ = false;
@@ -355,8 +377,9 @@ void KnobWidget::drawPointer() {
             const QString caption = QString::fromStdString(e.Label);
             const int w = m.horizontalAdvance(caption);
             p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(BgKnobCenterX - w / 2,
-                       BgKnobCenterY - int(std::lround(textHeight() / 2)) + m.ascent(), caption);
+            const double h = textHeight(CaptionFont);
+            const int top = BgKnobCenterY - static_cast<int>(roundEvenToInt(h / 2));
+            p.drawText(BgKnobCenterX - w / 2, top + static_cast<int>(roundEvenToInt(h)), caption);
         }
     }
     pointerDirty_ = false;

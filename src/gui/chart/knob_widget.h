@@ -11,7 +11,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include "util/result.h"
+
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace harvik::gui::chart {
 
@@ -69,6 +75,10 @@ public:
     // A stored list (SeriesAutomatic off).
     void setSeriesValues(const TSeriesValues& values);
     const TSeriesValues& seriesValues() const { return model_.entries(); }
+    // The stored list in its saved form; nothing for an automatic list, which is not stored.
+    std::optional<std::vector<std::uint8_t>> seriesData() const;
+    // Reads a saved list (as when the control is loaded); a damaged one empties the list.
+    [[nodiscard]] Status loadSeriesData(std::span<const std::uint8_t> bytes);
     // Copy of entry i; throws std::out_of_range outside the list.
     TSeriesValue seriesItem(std::size_t i) const { return model_.entries().at(i); }
 
@@ -100,7 +110,8 @@ protected:
 
 private:
     double scaleRadius() const { return BgBCDiameter / 2.0 + TicksSpace; }
-    double textHeight() const;
+    // H: the height of a digit, the text box of a label or caption.
+    static double textHeight(const QFont& font);
     harvik::chart::KnobGeometry geometry() const;
     void rebuildList();
     void placeStoredLabels(TSeriesValues& entries) const;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <span>
 
 namespace harvik::chart {
 namespace {
@@ -229,13 +228,20 @@ std::vector<bool> chooseLabelledTicks(const AutoList& list, const std::vector<st
     const std::size_t n = list.Values.size();
     if (n == 0 || labels.size() != n || widths.size() != n || angles.size() != n)
         return std::vector<bool>(n, false);
+    if (list.Falling) {
+        // Chosen on the rising list, each tick keeping its own place on the scale.
+        AutoList rising = list;
+        rising.Falling = false;
+        std::reverse(rising.Values.begin(), rising.Values.end());
+        std::reverse(rising.GridNumbers.begin(), rising.GridNumbers.end());
+        std::vector<bool> major = chooseLabelledTicks(
+            rising, {labels.rbegin(), labels.rend()}, {widths.rbegin(), widths.rend()},
+            {angles.rbegin(), angles.rend()}, g, clip, decimalSeparator);
+        std::reverse(major.begin(), major.end());
+        return major;
+    }
     const Trial trial{labels, widths, angles, g, labelCapacity(g), clip, decimalSeparator};
-    if (isBase(list.Kind))
-        return baseKindLabels(list, trial);
-    // The step of the top of the list (largest values), for the linear pattern's 5-rule.
-    const double top = std::max(list.Values.front(), list.Values.back());
-    const double second = n > 1 ? std::fabs(list.Values[n - 1] - list.Values[n - 2]) : top;
-    return patternLabels(list, trial, second > 0 ? second : top);
+    return isBase(list.Kind) ? baseKindLabels(list, trial) : patternLabels(list, trial);
 }
 
 } // namespace harvik::chart

@@ -16,6 +16,8 @@ struct KnobGeometry {
     double TextHeight = 8;  // H: character height less internal leading
     double StartAngle = 50; // degrees
     double EndAngle = 310;
+    double Width = 90; // the control
+    double Height = 65;
 };
 
 struct LabelBox {

@@ -71,11 +71,33 @@ TEST_F(ChartWidgetTest, MarkersStartAtTheEdgesAndFollowTheMouse) {
 }
 
 TEST_F(ChartWidgetTest, TheTopToolTakesThePressAndComesToTheTop) {
-    // Put marker 1's icon over the box's corner: the box is above it only once brought up.
+    // The owner hears of it with the box already on top, and may bring its own tools above.
+    bool wasOnTop = false;
+    box.OnBringToTop = [&] {
+        wasOnTop = widget.scene().tools().tools().front() == &box;
+        m2.bringToTop();
+    };
     const QPoint inBox(260, 130);
     drag(inBox, inBox + QPoint(10, 0));
-    EXPECT_EQ(widget.scene().tools().tools().front(), &box);
+    EXPECT_TRUE(wasOnTop);
+    EXPECT_EQ(widget.scene().tools().tools().front(), &m2);
+    EXPECT_EQ(widget.scene().tools().tools()[1], &box);
     EXPECT_EQ(box.box().LeftEx, 210);
+}
+
+TEST_F(ChartWidgetTest, OwnerSizesTheBoxToItsContents) {
+    box.OnDetectBoxRect = [](harvik::chart::PixelRect& r) {
+        r.Right = r.Left + 40;
+        r.Bottom = r.Top + 20;
+    };
+    repaint();
+    EXPECT_EQ(box.box().rect(), (harvik::chart::PixelRect{200, 100, 240, 120}));
+    // The old area beyond the new rectangle no longer takes the mouse; the new one does.
+    drag(QPoint(300, 140), QPoint(310, 140));
+    EXPECT_EQ(box.box().LeftEx, 200);
+    drag(QPoint(220, 110), QPoint(230, 110));
+    EXPECT_EQ(box.box().LeftEx, 210);
+    EXPECT_EQ(box.box().Width, 40);
 }
 
 TEST_F(ChartWidgetTest, BoxSnapsToThePlotEdgeAndShowsItsHints) {
