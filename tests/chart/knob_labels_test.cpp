@@ -179,7 +179,10 @@ TEST(KnobLabels, PlacedLabelsStayApartInsideTheControlBesideTheirTicks) {
             const double endY = c.g.Cy + tickEnd * std::cos(t);
             const double dx = std::max({b.X - endX, 0.0, endX - (b.X + b.W)});
             const double dy = std::max({b.Y - endY, 0.0, endY - (b.Y + b.H)});
-            EXPECT_LT(std::hypot(dx, dy), 2.5 * c.g.TextHeight);
+            EXPECT_LE(std::hypot(dx, dy), 1.5 * c.g.TextHeight);
+            const double nearX = std::clamp(c.g.Cx, b.X, b.X + b.W);
+            const double nearY = std::clamp(c.g.Cy, b.Y, b.Y + b.H);
+            EXPECT_GT(std::hypot(nearX - c.g.Cx, nearY - c.g.Cy), tickEnd - 0.5); // off the ticks
             if (std::fabs(t - std::numbers::pi) > 0.05) {
                 EXPECT_EQ(b.X + b.W / 2 < c.g.Cx, t < std::numbers::pi);
             }

@@ -12,6 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTopReach = 0.05; // radians round the top that count as the top
 constexpr int kPushPasses = 4;
+constexpr double kMaxLabelDistance = 1.5; // text heights between a label and its tick's end
 
 enum class Side : std::uint8_t { Left, Top, Right };
 
@@ -19,6 +20,8 @@ struct Label {
     LabelBox box;
     Side side = Side::Top;
     bool fixed = false;
+    double endX = 0; // the tick's outer end
+    double endY = 0;
 };
 
 double midX(const LabelBox& b) {
@@ -89,6 +92,21 @@ void moveAlongCircle(Label& l, double y, const KnobGeometry& g) {
     fitBeside(l, g);
 }
 
+// A label that had to leave its tick, or that the control's edges pushed onto the ticks, would
+// name the wrong tick.
+bool besideItsTick(const Label& l, const KnobGeometry& g) {
+    constexpr double kTouch = 0.5; // boxes placed at the tick end may touch the scale
+    const LabelBox& b = l.box;
+    const double reach = g.ScaleRadius + g.TicksLength;
+    const double nearX = std::clamp(g.Cx, b.X, b.X + b.W);
+    const double nearY = std::clamp(g.Cy, b.Y, b.Y + b.H);
+    if (std::hypot(nearX - g.Cx, nearY - g.Cy) < reach - kTouch)
+        return false;
+    const double dx = std::max({b.X - l.endX, 0.0, l.endX - (b.X + b.W)});
+    const double dy = std::max({b.Y - l.endY, 0.0, l.endY - (b.Y + b.H)});
+    return std::hypot(dx, dy) <= kMaxLabelDistance * g.TextHeight;
+}
+
 // Neighbours side by side that overlap move apart sideways by a tenth of their summed widths
 // plus their overlap, shared when both may move.
 void pushApart(std::vector<Label>& labels, const KnobGeometry& g) {
@@ -147,7 +165,10 @@ std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<do
     for (std::size_t i = 0; i < n; ++i)
         if (major[i]) {
             at.push_back(i);
-            labels.push_back({initialLabelBox(angles[i], widths[i], g), sideOf(angles[i]), false});
+            const double reach = g.ScaleRadius + g.TicksLength;
+            labels.push_back({initialLabelBox(angles[i], widths[i], g), sideOf(angles[i]), false,
+                              g.Cx - reach * std::sin(angles[i]),
+                              g.Cy + reach * std::cos(angles[i])});
         }
     if (labels.empty())
         return out;
@@ -194,8 +215,8 @@ std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<do
     spreadSide(left, g.TextHeight, g);
     spreadSide(right, g.TextHeight, g);
 
-    // A label still lying on another one loses its place: the labels kept in place first, then
-    // the others in scale order.
+    // A label away from its tick or still lying on another one loses its place: the labels kept
+    // in place first, then the others in scale order.
     std::vector<std::size_t> order;
     for (bool fixedFirst : {true, false})
         for (std::size_t k = 0; k < labels.size(); ++k)
@@ -204,7 +225,8 @@ std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<do
     std::vector<const LabelBox*> kept;
     for (std::size_t k : order) {
         const LabelBox& b = labels[k].box;
-        const bool free = std::none_of(kept.begin(), kept.end(),
+        const bool free = besideItsTick(labels[k], g) &&
+                          std::none_of(kept.begin(), kept.end(),
                                        [&](const LabelBox* other) { return overlap(b, *other); });
         if (free) {
             kept.push_back(&b);

@@ -10,7 +10,8 @@ namespace harvik::chart {
 
 // The label boxes of the ticks marked in `major` (other entries get an empty box). widths and
 // angles (radians) per entry, in list order. Positions are not rounded. A label for which the
-// control has no free place left is taken off `major`: labels never lie on one another.
+// control has no free place beside its tick is taken off `major`: labels never lie on one
+// another nor on the ticks, and each stays within 1.5 text heights of its tick's end.
 std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<double>& widths,
                                   const std::vector<double>& angles, const KnobGeometry& g);
 

@@ -1,5 +1,6 @@
 #include "chart/knob_widget.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +104,83 @@ TEST(KnobStoredList, RateListWithAnUpperLimit) {
     knob.relayout();
     EXPECT_TRUE(knob.seriesValues().empty());
     EXPECT_DOUBLE_EQ(knob.seriesValue(), 0);
+}
+
+TEST(KnobStoredList, SavedFormRestoresTheListAndDamageEmptiesIt) {
+    KnobWidget automatic;
+    EXPECT_FALSE(automatic.seriesData()); // an automatic list is not stored
+
+    KnobWidget source;
+    source.SeriesAutomatic = false;
+    TSeriesValues rates;
+    for (double v : {600.0, 1000.0, 2500.0}) {
+        TSeriesValue e;
+        e.Value = v;
+        e.Label = std::to_string(static_cast<int>(v));
+        e.Major = v != 1000;
+        e.Hint = "Fд = " + e.Label;
+        e.OffsetX = -2;
+        rates.push_back(e);
+    }
+    source.setSeriesValues(rates);
+    const auto saved = source.seriesData();
+    ASSERT_TRUE(saved);
+
+    KnobWidget copy;
+    copy.SeriesAutomatic = false;
+    ASSERT_TRUE(copy.loadSeriesData(*saved));
+    ASSERT_EQ(copy.seriesValues().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.seriesItem(i).Label, rates[i].Label);
+        EXPECT_EQ(copy.seriesItem(i).Hint, rates[i].Hint);
+        EXPECT_EQ(copy.seriesItem(i).Major, rates[i].Major);
+        // Label places follow from the restored offsets.
+        EXPECT_EQ(copy.seriesItem(i).LabelX, source.seriesItem(i).LabelX);
+    }
+    EXPECT_DOUBLE_EQ(copy.seriesValue(), 1000); // the automatic list's value, snapped
+
+    std::vector<std::uint8_t> damaged = *saved;
+    damaged.resize(damaged.size() / 2);
+    EXPECT_FALSE(copy.loadSeriesData(damaged));
+    EXPECT_TRUE(copy.seriesValues().empty());
+    EXPECT_DOUBLE_EQ(copy.seriesValue(), 0);
+}
+
+// Labels drawn with the real font stay whole inside the control, at the default size and a
+// small one.
+TEST(KnobLabelsOnScreen, EveryLabelInsideTheControl) {
+    struct Case {
+        double down, up;
+        int width, height, ring;
+    };
+    for (const Case c : {Case{10, 100000, 90, 65, 40}, Case{1000, 200000, 90, 65, 40},
+                         Case{0.001, 1000, 90, 65, 40}, Case{10, 100000, 60, 45, 30},
+                         Case{200000, 1000, 60, 45, 30}}) {
+        KnobWidget knob;
+        knob.resize(c.width, c.height);
+        knob.BgKnobCenterX = c.width / 2;
+        knob.BgKnobCenterY = c.height * 35 / 65;
+        knob.BgBCDiameter = c.ring;
+        knob.BgTCDiameter = c.ring / 2;
+        knob.SeriesValueDown = c.down;
+        knob.SeriesValueUp = c.up;
+        knob.relayout();
+        const QFontMetricsF metrics(knob.LabelsFont);
+        const double h = metrics.tightBoundingRect(QStringLiteral("0")).height();
+        int labelled = 0;
+        for (const TSeriesValue& e : knob.seriesValues()) {
+            if (!e.Major)
+                continue;
+            ++labelled;
+            const double w = metrics.horizontalAdvance(QString::fromStdString(e.Label));
+            SCOPED_TRACE(e.Label);
+            EXPECT_GE(e.LabelX, 0);
+            EXPECT_GE(e.LabelY, 0);
+            EXPECT_LE(e.LabelX + w, c.width + 0.5);
+            EXPECT_LE(e.LabelY + h, c.height + 0.5);
+        }
+        EXPECT_GE(labelled, 3) << c.down << " " << c.width;
+    }
 }
 
 } // namespace
