@@ -146,8 +146,8 @@ TEST(KnobStoredList, SavedFormRestoresTheListAndDamageEmptiesIt) {
     EXPECT_DOUBLE_EQ(copy.seriesValue(), 0);
 }
 
-// Labels drawn with the real font stay whole inside the control, at the default size and a
-// small one.
+// Labels drawn with the real font stay whole inside the control and apart, at the default size
+// and a small one.
 TEST(KnobLabelsOnScreen, EveryLabelInsideTheControl) {
     struct Case {
         double down, up;
@@ -167,19 +167,22 @@ TEST(KnobLabelsOnScreen, EveryLabelInsideTheControl) {
         knob.relayout();
         const QFontMetricsF metrics(knob.LabelsFont);
         const double h = metrics.tightBoundingRect(QStringLiteral("0")).height();
-        int labelled = 0;
+        std::vector<QRectF> placed;
         for (const TSeriesValue& e : knob.seriesValues()) {
             if (!e.Major)
                 continue;
-            ++labelled;
             const double w = metrics.horizontalAdvance(QString::fromStdString(e.Label));
+            const QRectF box(e.LabelX, e.LabelY, w, h);
             SCOPED_TRACE(e.Label);
+            for (const QRectF& other : placed)
+                EXPECT_FALSE(box.intersects(other));
+            placed.push_back(box);
             EXPECT_GE(e.LabelX, 0);
             EXPECT_GE(e.LabelY, 0);
             EXPECT_LE(e.LabelX + w, c.width + 0.5);
             EXPECT_LE(e.LabelY + h, c.height + 0.5);
         }
-        EXPECT_GE(labelled, 3) << c.down << " " << c.width;
+        EXPECT_GE(placed.size(), 3u) << c.down << " " << c.width;
     }
 }
 
