@@ -7,6 +7,7 @@
 // catalogues (data/factory), which seed the catalogue reader as they are. Everything written
 // is fixed (no dates, random identifiers or time), so running it again gives the same files.
 
+#include "chart/knob_series_data.h"
 #include "device/calibration.h"
 #include "recordings/comment_document.h"
 #include "recordings/hk_recording.h"
@@ -342,6 +343,16 @@ bool writeHeaders(const fs::path& dir) {
            save(dir / "stream_header", serialized(streamHeader(4, 100, false)));
 }
 
+// A knob's stored list: a rate list with labels, hints and offsets.
+bool writeKnobSeries(const fs::path& dir) {
+    chart::TSeriesValues values;
+    values.push_back({1000, "1К", true, "%s Гц", 0, 2});
+    values.push_back({2500.5, "", false, "", -3, 0});
+    values.push_back({1e6, "1М", true, "", 4, -1});
+    return save(dir / "rate_list", chart::writeSeriesData(values)) &&
+           save(dir / "empty_list", chart::writeSeriesData({}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +379,7 @@ int main(int argc, char** argv) {
         {"fuzz_calibration", writeCalibration},
         {"fuzz_decode", writeDecodeInputs},
         {"fuzz_headers", writeHeaders},
+        {"fuzz_knob_series", writeKnobSeries},
     };
     bool ok = true;
     for (const Target& t : targets) {
