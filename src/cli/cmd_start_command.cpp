@@ -1,11 +1,13 @@
 // harvik-cli start-command: the start command bytes for a set of acquisition settings and the
 // settings as the device will really run them, without a device.
 #include "cli/args.h"
+#include "cli/channel_args.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "device/calibration.h"
 #include "device/start_commands.h"
 #include "device/state_cache.h"
+#include "recordings/channel_settings.h"
 
 #include <array>
 #include <cmath>
@@ -20,8 +22,6 @@ namespace harvik::cli {
 namespace {
 
 using namespace harvik::device;
-
-constexpr std::size_t kInputL = 8;
 
 struct Request {
     std::string mode;
@@ -48,37 +48,6 @@ struct Outcome {
     std::optional<std::uint16_t> logicWord;
 };
 
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::size_t end = comma == std::string::npos ? text.size() : comma;
-        items.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
-// "1,2,5" or "L": channels as the user numbers them.
-Result<std::size_t> parseChannel(const std::string& text) {
-    if (text == "L" || text == "l")
-        return kInputL;
-    auto number = parseUnsigned(text, 8, "channel");
-    if (!number || *number == 0)
-        return Error{"invalid channel: " + text + " (1-8 or L)"};
-    return static_cast<std::size_t>(*number - 1);
-}
-
-template <class T, std::size_t N>
-std::optional<T> lookup(const std::array<std::pair<std::string_view, T>, N>& table,
-                        const std::string& name) {
-    for (const auto& [key, value] : table)
-        if (key == name)
-            return value;
-    return std::nullopt;
-}
-
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kTriggerKinds = {
     {{"none", 0}, {"level", 1}, {"difference", 2}, {"logic", 3}}};
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 2> kEdges = {
@@ -90,51 +59,35 @@ Result<Request> parseRequest(const Args& args) {
     if (r.mode != "scope" && r.mode != "probe" && r.mode != "stream")
         return Error{"--mode must be scope, probe or stream"};
 
-    const auto channelText = args.option("channels");
-    if (!channelText && r.mode != "probe")
-        return Error{"--channels is required"};
-    for (const std::string& item : splitList(channelText.value_or("L"))) {
-        auto channel = parseChannel(item);
-        if (!channel)
-            return Error{channel.error()};
-        r.channels.push_back(*channel);
-    }
-    if (const auto rangeText = args.option("ranges")) {
-        const auto items = splitList(*rangeText);
-        if (items.size() != 1 && items.size() != r.channels.size())
-            return Error{"--ranges needs one code, or one per channel"};
-        for (std::size_t i = 0; i < r.channels.size(); ++i) {
-            auto code = parseUnsigned(items.size() == 1 ? items[0] : items[i], 7, "range code");
-            if (!code)
-                return Error{code.error()};
-            r.ranges[r.channels[i]] = static_cast<std::uint8_t>(*code);
-        }
-    }
+    // Without --channels the probe takes input L, the one input it reads.
+    auto listed =
+        parseChannelList(args, r.mode == "probe" ? std::optional<std::string>("L") : std::nullopt);
+    if (!listed)
+        return Error{listed.error()};
+    r.channels = std::move(*listed);
+    auto ranges = parseRangeCodes(args, r.channels);
+    if (!ranges)
+        return Error{ranges.error()};
+    for (std::size_t ch = 0; ch < r.ranges.size(); ++ch)
+        r.ranges[ch] = (*ranges)[ch].value_or(0);
     const std::string rateText = args.option("rate", "");
     char* end = nullptr;
     r.rate = std::strtod(rateText.c_str(), &end);
     if (rateText.empty() || *end != '\0' || !(r.rate > 0) || !std::isfinite(r.rate))
         return Error{"--rate needs a rate in Hz"};
 
-    if (const auto text = args.option("length")) {
-        auto v = parseUnsigned(*text, 0xFFFFFFFF, "length");
-        if (!v)
-            return Error{v.error()};
-        r.length = static_cast<std::uint32_t>(*v);
-    }
-    if (const auto text = args.option("pre-trigger")) {
-        auto v = parseUnsigned(*text, 0x7FFFFFFF, "pre-trigger");
-        if (!v)
-            return Error{v.error()};
-        r.preTrigger = static_cast<std::uint32_t>(*v);
-    }
+    auto length = parseRecordLength(args);
+    if (!length)
+        return Error{length.error()};
+    r.length = length->length;
+    r.preTrigger = length->preTrigger;
     const auto kind = lookup(kTriggerKinds, args.option("trigger-kind", "none"));
     if (!kind)
         return Error{"--trigger-kind must be none, level, difference or logic"};
     r.triggerKind = *kind;
     if (const auto text = args.option("trigger")) {
         auto channel = parseChannel(*text);
-        if (!channel || *channel == kInputL)
+        if (!channel || *channel == kInputLChannel)
             return Error{"invalid trigger channel: " + *text + " (1-8)"};
         r.triggerChannel = static_cast<std::uint8_t>(*channel);
     }
@@ -170,7 +123,7 @@ Outcome outcome(std::span<const std::uint8_t> command, double rate, std::uint32_
 
 template <class Header> void setChannels(Header& header, const Request& r) {
     for (std::size_t ch : r.channels)
-        if (ch < kInputL)
+        if (ch < kInputLChannel)
             header.Enabled[ch] = 1;
     header.Range = r.ranges;
     header.Edge = r.edge;
@@ -201,7 +154,7 @@ Outcome buildScope(const Request& r, const Calibration& calibration) {
 
 Outcome buildProbe(const Request& r, const Calibration& calibration) {
     ProbeAcqSettings s;
-    s.Range = r.ranges[kInputL];
+    s.Range = r.ranges[kInputLChannel];
     s.Rate = r.rate;
     s.Count = r.length.value_or(1000);
     s.PreTrigger = r.preTrigger;

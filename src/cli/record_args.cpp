@@ -1,5 +1,8 @@
 #include "cli/record_args.h"
 
+#include "cli/channel_args.h"
+#include "recordings/channel_settings.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,42 +12,15 @@
 namespace harvik::cli {
 namespace {
 
+// The request's range codes are indexed as the channel options list them.
+static_assert(kInputLIndex == kInputLChannel);
+
 constexpr std::array<std::pair<std::string_view, RecordMode>, 3> kModes = {
     {{"scope", RecordMode::Scope},
      {"frames", RecordMode::Frames},
      {"recorder", RecordMode::Recorder}}};
 constexpr std::array<std::pair<std::string_view, bool>, 2> kEdges = {
     {{"rising", true}, {"falling", false}}};
-
-template <class T, std::size_t N>
-std::optional<T> lookup(const std::array<std::pair<std::string_view, T>, N>& table,
-                        const std::string& name) {
-    for (const auto& [key, value] : table)
-        if (key == name)
-            return value;
-    return std::nullopt;
-}
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        items.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return items;
-}
-
-// "1" ... "8" as 0-7, "L" as kInputLIndex.
-Result<std::size_t> parseChannel(const std::string& text) {
-    if (text == "L" || text == "l")
-        return kInputLIndex;
-    auto number = parseUnsigned(text, 8, "channel");
-    if (!number || *number == 0)
-        return Error{"invalid channel: " + text + " (1-8 or L)"};
-    return static_cast<std::size_t>(*number - 1);
-}
 
 // A finite number; `positive` also refuses zero and below.
 Result<double> parseNumber(const Args& args, const std::string& name, bool positive,
@@ -61,17 +37,10 @@ Result<double> parseNumber(const Args& args, const std::string& name, bool posit
 }
 
 Status parseChannels(const Args& args, RecordRequest& r) {
-    const auto text = args.option("channels");
-    if (!text)
-        return Error{"--channels is required"};
-    std::vector<std::size_t> listed;
-    for (const std::string& item : splitList(*text)) {
-        auto channel = parseChannel(item);
-        if (!channel)
-            return Error{channel.error()};
-        listed.push_back(*channel);
-    }
-    for (std::size_t ch : listed) {
+    auto listed = parseChannelList(args);
+    if (!listed)
+        return Error{listed.error()};
+    for (std::size_t ch : *listed) {
         if (ch == kInputLIndex)
             r.inputL = true;
         else if (std::find(r.channels.begin(), r.channels.end(), ch) == r.channels.end())
@@ -81,17 +50,10 @@ Status parseChannels(const Args& args, RecordRequest& r) {
         return Error{"--channels needs at least one of the channels 1-8"};
     if (r.inputL && r.mode != RecordMode::Recorder)
         return Error{"input L is recorded in recorder mode only"};
-    if (const auto rangeText = args.option("ranges")) {
-        const auto items = splitList(*rangeText);
-        if (items.size() != 1 && items.size() != listed.size())
-            return Error{"--ranges needs one code, or one per channel"};
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            auto code = parseUnsigned(items.size() == 1 ? items[0] : items[i], 7, "range code");
-            if (!code)
-                return Error{code.error()};
-            r.ranges[listed[i]] = static_cast<std::uint8_t>(*code);
-        }
-    }
+    auto ranges = parseRangeCodes(args, *listed);
+    if (!ranges)
+        return Error{ranges.error()};
+    r.ranges = *ranges;
     return {};
 }
 
@@ -144,18 +106,11 @@ Result<RecordRequest> parseRecordRequest(const Args& args) {
     if (!seconds)
         return Error{seconds.error()};
     r.seconds = *seconds;
-    if (const auto text = args.option("length")) {
-        auto length = parseUnsigned(*text, 0xFFFFFFFF, "length");
-        if (!length)
-            return Error{length.error()};
-        r.length = static_cast<std::uint32_t>(*length);
-    }
-    if (const auto text = args.option("pre-trigger")) {
-        auto pre = parseUnsigned(*text, 0x7FFFFFFF, "pre-trigger");
-        if (!pre)
-            return Error{pre.error()};
-        r.preTrigger = static_cast<std::uint32_t>(*pre);
-    }
+    auto length = parseRecordLength(args);
+    if (!length)
+        return Error{length.error()};
+    r.length = length->length;
+    r.preTrigger = length->preTrigger;
     if (auto trigger = parseTrigger(args, r); !trigger)
         return Error{trigger.error()};
     auto threshold = parseNumber(args, "l-threshold", false, r.lThresholdVolts);
