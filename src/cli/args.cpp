@@ -49,6 +49,22 @@ Status Args::expectOnly(const std::set<std::string>& known) const {
     return {};
 }
 
+Result<Args> parseOneInputCommand(const std::vector<std::string>& argv,
+                                  const std::set<std::string>& flagNames,
+                                  const std::set<std::string>& optionNames,
+                                  const std::string& usage) {
+    auto args = Args::parse(argv, flagNames);
+    if (!args)
+        return args;
+    std::set<std::string> known = optionNames;
+    known.insert(flagNames.begin(), flagNames.end());
+    if (auto checked = args->expectOnly(known); !checked)
+        return Error{checked.error()};
+    if (args->positionals().size() != 1)
+        return Error{usage};
+    return args;
+}
+
 Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
                                     const std::string& what, int base) {
     std::string_view digits = text;

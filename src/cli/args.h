@@ -32,6 +32,14 @@ private:
     std::set<std::string> flags_;
 };
 
+// The arguments of a command that reads one input (a file or a folder): parsed with `flagNames`,
+// with no option outside `optionNames` and the flags, and exactly one positional argument, or
+// `usage` as the message ("info takes one recording file").
+Result<Args> parseOneInputCommand(const std::vector<std::string>& argv,
+                                  const std::set<std::string>& flagNames,
+                                  const std::set<std::string>& optionNames,
+                                  const std::string& usage);
+
 // A whole number no larger than max, in decimal or with "0x" in hexadecimal (base 16 takes
 // hexadecimal with or without "0x"); `what` names it in the message.
 Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,

@@ -7,13 +7,9 @@
 namespace harvik::cli {
 
 int runConvert(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {});
+    auto args = parseOneInputCommand(argv, {}, {"o"}, "convert takes one recording file");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"o"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("convert takes one recording file");
     const auto out = args->option("o");
     if (!out)
         return fail("convert needs -o NEW.hk");

@@ -24,13 +24,10 @@ WriteOptions selectionOf(SampleSpan span, std::uint64_t samples) {
 } // namespace
 
 int runCut(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {});
+    auto args = parseOneInputCommand(argv, {}, {"o", "from", "to", "frame"},
+                                     "cut takes one recording file");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"o", "from", "to", "frame"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("cut takes one recording file");
     const auto out = args->option("o");
     if (!out)
         return fail("cut needs -o OUT.hk");

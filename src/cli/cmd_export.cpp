@@ -86,13 +86,10 @@ Result<std::unique_ptr<TableWriter>> writerFor(Format format, const std::optiona
 } // namespace
 
 int runExport(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {});
+    auto args = parseOneInputCommand(argv, {}, {"o", "format", "from", "to", "frame"},
+                                     "export takes one recording file");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"o", "format", "from", "to", "frame"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("export takes one recording file");
     const std::string formatName = args->option("format", "csv");
     const auto* chosen = std::find_if(std::begin(kFormats), std::end(kFormats),
                                       [&](const FormatName& f) { return f.name == formatName; });
@@ -102,33 +99,27 @@ int runExport(const std::vector<std::string>& argv) {
     if (chosen->needsFile && !out)
         return fail("--format " + formatName + " needs -o FILE");
 
-    auto opened = openRecording(args->positionals().front());
-    if (!opened)
-        return fail(opened.error());
-    if (auto frame = applyFrameOption(*args, *opened); !frame)
-        return fail(frame.error());
-    auto values = ChannelValues::open(*opened);
-    if (!values)
-        return fail(values.error());
-    ChannelValues& source = **values;
-    auto span = sampleSpan(*args, source.samples(), false);
-    if (!span)
-        return fail(span.error());
+    auto selected = openSelection(args->positionals().front(), *args);
+    if (!selected)
+        return fail(selected.error());
+    ChannelValues& source = *selected->values;
+    const SampleSpan span = selected->span;
 
     std::vector<std::string> names{"t"};
     for (std::uint8_t c : source.channels())
         names.push_back(channelName(c));
     const std::size_t columns = names.size();
-    auto writer = writerFor(chosen->format, out, std::move(names), sampleRate(opened->record));
+    auto writer =
+        writerFor(chosen->format, out, std::move(names), sampleRate(selected->recording->record));
     if (!writer)
         return fail(writer.error());
     const auto writeFailed = [&](const std::string& why) {
         return fail(out ? writeFailedMessage(*out) : why);
     };
 
-    std::vector<double> block(columns * std::min(kBlockSamples, span->to - span->from));
-    for (std::uint64_t first = span->from; first < span->to;) {
-        const std::uint64_t rows = std::min(kBlockSamples, span->to - first);
+    std::vector<double> block(columns * std::min(kBlockSamples, span.to - span.from));
+    for (std::uint64_t first = span.from; first < span.to;) {
+        const std::uint64_t rows = std::min(kBlockSamples, span.to - first);
         const std::span<double> table(block.data(), columns * rows);
         for (std::uint64_t i = 0; i < rows; ++i)
             table[i] = source.timeOf(first + i);

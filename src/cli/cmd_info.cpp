@@ -222,13 +222,9 @@ void printText(const Summary& s) {
 } // namespace
 
 int runInfo(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {"json"});
+    auto args = parseOneInputCommand(argv, {"json"}, {}, "info takes one recording file");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"json"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("info takes one recording file");
     const std::filesystem::path file = args->positionals().front();
 
     auto opened = openRecording(file);

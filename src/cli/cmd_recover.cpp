@@ -9,13 +9,9 @@
 namespace harvik::cli {
 
 int runRecover(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {});
+    auto args = parseOneInputCommand(argv, {}, {"o"}, "recover takes one data folder");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"o"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("recover takes one data folder");
     const auto out = args->option("o");
     if (!out)
         return fail("-o OUT.hk is required");

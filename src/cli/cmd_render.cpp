@@ -82,13 +82,10 @@ Result<std::uint64_t> side(const Args& args, const std::string& name, std::uint6
 } // namespace
 
 int runRender(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {});
+    auto args = parseOneInputCommand(argv, {}, {"o", "width", "height", "from", "to", "frame"},
+                                     "render takes one recording file");
     if (!args)
         return fail(args.error());
-    if (auto known = args->expectOnly({"o", "width", "height", "from", "to", "frame"}); !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("render takes one recording file");
     const std::optional<std::string> out = args->option("o");
     if (!out)
         return fail("render needs -o OUT.png");
@@ -99,17 +96,12 @@ int runRender(const std::vector<std::string>& argv) {
     if (!height)
         return fail(height.error());
 
-    auto opened = openRecording(args->positionals().front());
-    if (!opened)
-        return fail(opened.error());
-    if (auto frame = applyFrameOption(*args, *opened); !frame)
-        return fail(frame.error());
-    auto values = ChannelValues::open(*opened);
-    if (!values)
-        return fail(values.error());
-    auto span = sampleSpan(*args, (*values)->samples(), false);
-    if (!span)
-        return fail(span.error());
+    auto selected = openSelection(args->positionals().front(), *args);
+    if (!selected)
+        return fail(selected.error());
+    const OpenedRecording& opened = *selected->recording;
+    ChannelValues& values = *selected->values;
+    const SampleSpan span = selected->span;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
@@ -117,14 +109,14 @@ int runRender(const std::vector<std::string>& argv) {
     char* qtArgv[] = {name, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
 
-    ChannelValuesSource source(**values);
+    ChannelValuesSource source(values);
     gui::chart::ChartScene scene;
-    const double rate = sampleRate(opened->record);
-    scene.setSource(&source, {(*values)->timeOf(0), rate});
-    scene.timeAxis().Minimum = (*values)->timeOf(span->from);
+    const double rate = sampleRate(opened.record);
+    scene.setSource(&source, {values.timeOf(0), rate});
+    scene.timeAxis().Minimum = values.timeOf(span.from);
     scene.timeAxis().Maximum =
-        (*values)->timeOf(span->from) + static_cast<double>(span->to - span->from) / rate;
-    const std::vector<ChannelLook> looks = looksOf(opened->record, (*values)->channels());
+        values.timeOf(span.from) + static_cast<double>(span.to - span.from) / rate;
+    const std::vector<ChannelLook> looks = looksOf(opened.record, values.channels());
     gui::chart::showStackedChannels(scene, looks);
     scene.setSize(static_cast<int>(*width), static_cast<int>(*height));
     if (const QString failed = gui::chart::fitAxesToView(scene, looks); !failed.isEmpty())

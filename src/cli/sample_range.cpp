@@ -37,4 +37,23 @@ Status applyFrameOption(const Args& args, OpenedRecording& recording) {
     return showFrame(recording, *k);
 }
 
+Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args) {
+    auto opened = openRecording(file);
+    if (!opened)
+        return Error{opened.error()};
+    RecordingSelection selection;
+    selection.recording = std::make_unique<OpenedRecording>(std::move(*opened));
+    if (auto frame = applyFrameOption(args, *selection.recording); !frame)
+        return Error{frame.error()};
+    auto values = ChannelValues::open(*selection.recording);
+    if (!values)
+        return Error{values.error()};
+    selection.values = std::move(*values);
+    auto span = sampleSpan(args, selection.values->samples(), false);
+    if (!span)
+        return Error{span.error()};
+    selection.span = *span;
+    return selection;
+}
+
 } // namespace harvik::cli

@@ -7,6 +7,8 @@
 #include "util/result.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace harvik::cli {
@@ -22,5 +24,15 @@ Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool requ
 
 // With --frame K, shows frame K of a frame recording; without it, the frame shown stays.
 [[nodiscard]] Status applyFrameOption(const Args& args, OpenedRecording& recording);
+
+// A recording opened for its values: the frame --frame picks, its channel values, and the
+// samples of them --from and --to ask for (all of them by default).
+struct RecordingSelection {
+    std::unique_ptr<OpenedRecording> recording; // held in place: the values read from it
+    std::unique_ptr<ChannelValues> values;
+    SampleSpan span;
+};
+
+Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args);
 
 } // namespace harvik::cli
