@@ -31,11 +31,14 @@ Status save(SignalRecord& record, const std::filesystem::path& out) {
     return writeRecording(out, record, RecordingAttachments{});
 }
 
-Result<std::unique_ptr<ByteSource>> openSource(const std::filesystem::path& file) {
-    auto opened = FileByteSource::open(file);
+// A record of the given kind whose data lie from offset 0 of the swap file.
+Result<SignalRecord> recordOfSwapFile(RecordingKind kind, const std::filesystem::path& swapFile) {
+    auto opened = FileByteSource::open(swapFile);
     if (!opened)
         return Error{opened.error()};
-    return std::unique_ptr<ByteSource>(std::move(*opened));
+    SignalRecord record;
+    record.openedFile(kind, swapFile, std::unique_ptr<ByteSource>(std::move(*opened)), 0);
+    return record;
 }
 
 } // namespace
@@ -67,11 +70,10 @@ Status saveSweep(const Sweep& sweep, const std::filesystem::path& out) {
 
 Status saveFrames(const std::filesystem::path& swapFile, const FrameTable& frames,
                   const std::filesystem::path& out) {
-    auto source = openSource(swapFile);
-    if (!source)
-        return Error{source.error()};
-    SignalRecord record;
-    record.openedFile(RecordingKind::Frames, swapFile, std::move(*source), 0);
+    auto opened = recordOfSwapFile(RecordingKind::Frames, swapFile);
+    if (!opened)
+        return Error{opened.error()};
+    SignalRecord& record = *opened;
     record.frames() = frames;
     if (auto shown = record.showFrame(frames.count()); !shown)
         return shown;
@@ -88,11 +90,10 @@ Status saveFrames(const std::filesystem::path& swapFile, const FrameTable& frame
 
 Status saveStream(const std::filesystem::path& swapFile, const StreamAcqSettings& header,
                   const std::filesystem::path& out) {
-    auto source = openSource(swapFile);
-    if (!source)
-        return Error{source.error()};
-    SignalRecord record;
-    record.openedFile(RecordingKind::Recorder, swapFile, std::move(*source), 0);
+    auto opened = recordOfSwapFile(RecordingKind::Recorder, swapFile);
+    if (!opened)
+        return Error{opened.error()};
+    SignalRecord& record = *opened;
     record.setStreamHeader(header);
     record.values() = valuesFor(header);
     return save(record, out);

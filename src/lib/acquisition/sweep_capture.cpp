@@ -3,6 +3,7 @@
 #include "acquisition/device_steps.h"
 #include "device/frames.h"
 
+#include <array>
 #include <chrono>
 
 namespace harvik::acquisition {
@@ -16,6 +17,41 @@ constexpr int kAnswerPollMs = 100;
 constexpr int kResetSleepMs = 10;
 // The USB status of a read that timed out (LIBUSB_ERROR_TIMEOUT): the record is not complete.
 constexpr int kUsbTimeout = -7;
+// The trigger answers: the oscilloscope's trigger address with a check byte, the probe's address.
+constexpr std::size_t kScopeAnswerBytes = 3;
+constexpr std::size_t kProbeAnswerBytes = 2;
+
+// Where a record lies in sample memory and how it is read back from there.
+struct RecordPlace {
+    std::uint32_t start = 0;
+    device::MemoryReadMode mode = device::MemoryReadMode::Bounded;
+};
+
+// A triggered record lies where the trigger answer puts it; an untriggered one is read as the
+// device left it.
+RecordPlace placeOf(const std::array<std::uint8_t, kScopeAnswerBytes>& answer,
+                    const OscAcqSettings& header) {
+    if (header.TriggerKind == 0)
+        return {0, device::MemoryReadMode::RemainderFirst};
+    return {scopeRecordStart(answer, header), device::MemoryReadMode::Ring};
+}
+
+RecordPlace placeOf(const std::array<std::uint8_t, kProbeAnswerBytes>& answer,
+                    const device::ProbeAcqSettings& probe) {
+    if (probe.Trigger == 0)
+        return {0, device::MemoryReadMode::Bounded};
+    return {probeRecordStart(answer, probe), device::MemoryReadMode::Capped};
+}
+
+void keepSamples(SweepResult& result, const OscAcqSettings& header,
+                 std::vector<std::uint8_t> samples) {
+    result.sweep = Sweep{header, std::move(samples)};
+}
+
+void keepSamples(ProbeResult& result, const device::ProbeAcqSettings&,
+                 std::vector<std::uint8_t> samples) {
+    result.samples = std::move(samples);
+}
 
 } // namespace
 
@@ -90,6 +126,28 @@ SweepCapture::Step SweepCapture::readBack(std::span<std::uint8_t> dest, std::uin
     return {true, {}};
 }
 
+template <std::size_t AnswerBytes, class Command, class Settings, class Outcome>
+void SweepCapture::launch(const Command& command, const Settings& settings, Outcome result,
+                          std::function<void(Outcome)> done) {
+    worker_ = std::jthread(
+        [this, command, settings, result = std::move(result), done = std::move(done)]() mutable {
+            std::array<std::uint8_t, AnswerBytes> answer{};
+            Step step = exchange(command, answer);
+            if (step.ok) {
+                std::vector<std::uint8_t> samples(settings.TotalBytes);
+                const RecordPlace place = placeOf(answer, settings);
+                step = readBack(samples, place.start, place.mode);
+                if (step.ok)
+                    keepSamples(result, settings, std::move(samples));
+            }
+            result.cancelled = !step.ok;
+            result.error = std::move(step.error);
+            finishWorker();
+            if (done)
+                done(std::move(result));
+        });
+}
+
 bool SweepCapture::startScope(OscAcqSettings& settings, const device::Calibration& calibration,
                               bool pulseDetector, std::function<void(SweepResult)> done) {
     if (!begin())
@@ -97,25 +155,7 @@ bool SweepCapture::startScope(OscAcqSettings& settings, const device::Calibratio
     const device::OscStartCommand command = device::buildOscStartCommand(
         settings, calibration, link_.stateCache().logicWord(), pulseDetector);
     expectedMs_ = expectedCaptureMs(settings.Length, settings.Rate, settings.TotalBytes);
-    worker_ = std::jthread([this, command, header = settings, done = std::move(done)] {
-        SweepResult result;
-        std::array<std::uint8_t, 3> answer{};
-        Step step = exchange(command, answer);
-        if (step.ok) {
-            std::vector<std::uint8_t> samples(header.TotalBytes);
-            const bool triggered = header.TriggerKind != 0;
-            step = readBack(samples, triggered ? scopeRecordStart(answer, header) : 0,
-                            triggered ? device::MemoryReadMode::Ring
-                                      : device::MemoryReadMode::RemainderFirst);
-            if (step.ok)
-                result.sweep = Sweep{header, std::move(samples)};
-        }
-        result.cancelled = !step.ok;
-        result.error = std::move(step.error);
-        finishWorker();
-        if (done)
-            done(std::move(result));
-    });
+    launch<kScopeAnswerBytes>(command, settings, SweepResult{}, std::move(done));
     return true;
 }
 
@@ -127,26 +167,9 @@ bool SweepCapture::startProbe(device::ProbeAcqSettings& settings,
     const device::ProbeStartCommand command =
         device::buildProbeStartCommand(settings, calibration, link_.stateCache().rangeWord());
     expectedMs_ = expectedCaptureMs(settings.Count, settings.Rate, settings.TotalBytes);
-    worker_ = std::jthread([this, command, probe = settings, done = std::move(done)] {
-        ProbeResult result;
-        result.settings = probe;
-        std::array<std::uint8_t, 2> answer{};
-        Step step = exchange(command, answer);
-        if (step.ok) {
-            std::vector<std::uint8_t> samples(probe.TotalBytes);
-            const bool triggered = probe.Trigger != 0;
-            step = readBack(samples, triggered ? probeRecordStart(answer, probe) : 0,
-                            triggered ? device::MemoryReadMode::Capped
-                                      : device::MemoryReadMode::Bounded);
-            if (step.ok)
-                result.samples = std::move(samples);
-        }
-        result.cancelled = !step.ok;
-        result.error = std::move(step.error);
-        finishWorker();
-        if (done)
-            done(std::move(result));
-    });
+    ProbeResult result;
+    result.settings = settings;
+    launch<kProbeAnswerBytes>(command, settings, std::move(result), std::move(done));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "recordings/sweep.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +73,11 @@ private:
     // Sends the command, notes the words it leaves in the device, reads the answer.
     template <class Command> Step exchange(const Command& command, std::span<std::uint8_t> answer);
     Step readBack(std::span<std::uint8_t> dest, std::uint32_t start, device::MemoryReadMode mode);
+    // Starts the worker of one capture: the command, its trigger answer of AnswerBytes bytes, the
+    // record read back into `result`, which then goes to `done`.
+    template <std::size_t AnswerBytes, class Command, class Settings, class Outcome>
+    void launch(const Command& command, const Settings& settings, Outcome result,
+                std::function<void(Outcome)> done);
     bool stopping() const { return stopRequested_.load(std::memory_order_acquire); }
     void finishWorker();
 
