@@ -73,43 +73,34 @@ protected:
 const std::vector<Notification> kProgressPair = {Notification::ProgressStarted,
                                                  Notification::ProgressEnded};
 
+// The simulator's input L has the input ranges of revision 30 whatever revision it reports, so
+// the search runs on a revision-30 device.
 TEST_F(LfcRunnerTest, FindsTheMarkOnInputLAndSetsUpTheLogicChannel) {
-    struct Case {
-        std::uint8_t revision;
-        std::vector<double> nominal;
-    };
-    const Case cases[] = {{20, {1000, 500, 200, 80, 30, 16, 5, 2}},
-                          {30, {500, 200, 50, 16, 5, 2, 1, 0.5}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.revision));
-        attach(c.revision);
-        channels = startingSetup();
-        notifications.clear();
-        ASSERT_TRUE(run(session.get()));
+    attach(30);
+    ASSERT_TRUE(run(session.get()));
 
-        const scope::LogicChannel& logic = channels.logic;
-        EXPECT_EQ(logic.caption, scope::kAutoMarkCaption);
-        EXPECT_TRUE(logic.probeId.empty());
-        EXPECT_TRUE(logic.pulseDetector);
-        EXPECT_TRUE(logic.analogueUse);
-        // The smallest range that holds the 5 V pulses, the threshold halfway up them.
-        EXPECT_DOUBLE_EQ(logic.range, 5);
-        EXPECT_DOUBLE_EQ(logic.threshold, 2.5);
-        EXPECT_EQ(channels.analogue, startingSetup().analogue);
-        EXPECT_EQ(notifications, kProgressPair);
-        EXPECT_FALSE(parent.findChild<QProgressDialog*>());
-    }
+    const scope::LogicChannel& logic = channels.logic;
+    EXPECT_EQ(logic.caption, scope::kAutoMarkCaption);
+    EXPECT_TRUE(logic.probeId.empty());
+    EXPECT_TRUE(logic.pulseDetector);
+    EXPECT_TRUE(logic.analogueUse);
+    // The 5 V range for the 5 V pulses, the threshold halfway up them.
+    EXPECT_DOUBLE_EQ(logic.range, 5);
+    EXPECT_DOUBLE_EQ(logic.threshold, 2.5);
+    EXPECT_EQ(channels.analogue, startingSetup().analogue);
+    EXPECT_EQ(notifications, kProgressPair);
+    EXPECT_FALSE(parent.findChild<QProgressDialog*>());
 }
 
 TEST_F(LfcRunnerTest, InterruptedSetUpLeavesTheChannelsAsTheyWere) {
     struct Case {
         const char* name;
-        std::function<void(LfcRunnerTest&)> interrupt;
+        std::function<void(QWidget& parent, sim::SimulatedDevice& device)> interrupt;
     };
     const Case cases[] = {
         {"cancel",
-         [](LfcRunnerTest& t) {
-             auto* progress = t.parent.findChild<QProgressDialog*>();
+         [](QWidget& parent, sim::SimulatedDevice&) {
+             auto* progress = parent.findChild<QProgressDialog*>();
              ASSERT_TRUE(progress);
              EXPECT_EQ(progress->labelText(), QString::fromUtf8(scope::kLfcProgressCaption));
              auto* cancel = progress->findChild<QPushButton*>();
@@ -118,8 +109,8 @@ TEST_F(LfcRunnerTest, InterruptedSetUpLeavesTheChannelsAsTheyWere) {
              cancel->click();
          }},
         {"device pulled out",
-         [](LfcRunnerTest& t) {
-             t.simulator->unplug();
+         [](QWidget&, sim::SimulatedDevice& device) {
+             device.unplug();
          }},
     };
     for (const Case& c : cases) {
@@ -128,7 +119,7 @@ TEST_F(LfcRunnerTest, InterruptedSetUpLeavesTheChannelsAsTheyWere) {
         channels = startingSetup();
         notifications.clear();
         // During the pause before the first capture is repeated.
-        QTimer::singleShot(400, &parent, [this, &c] { c.interrupt(*this); });
+        QTimer::singleShot(400, &parent, [this, &c] { c.interrupt(parent, *simulator); });
         EXPECT_FALSE(run(session.get()));
         expectSame(channels, startingSetup());
         EXPECT_EQ(notifications, kProgressPair);
