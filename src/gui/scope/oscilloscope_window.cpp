@@ -6,8 +6,10 @@
 #include "device/device_session.h"
 #include "recordings/signal_record.h"
 #include "scope/acq_records.h"
+#include "scope/channel_conversion.h"
 #include "scope/channel_panel.h"
 #include "scope/control_group.h"
+#include "scope/lfc_runner.h"
 #include "scope/run_timer_driver.h"
 #include "scope/scope_chart.h"
 #include "scope/scope_engine.h"
@@ -117,18 +119,13 @@ void OscilloscopeWindow::buildControls() {
         sweepPanel_->refresh();
     });
     connect(channelPanel_, &ChannelPanel::channelChanged, this, [this] { sweepPanel_->refresh(); });
-    const auto restartWhen = [this](scope::TriggerInput input) {
-        device::DeviceSession* session = context_.session ? context_.session() : nullptr;
-        const std::uint8_t revision = session ? session->identity().hardwareRevision : 0;
-        if (scope::restartsTriggeredRun(input, sweep_.trigger, revision)) {
-            control_->triggerChanged();
-            afterCommand();
-        }
-    };
     connect(channelPanel_, &ChannelPanel::logicLevelChanged, this,
-            [restartWhen] { restartWhen(scope::TriggerInput::LogicLevel); });
+            [this] { restartAfter(scope::TriggerInput::LogicLevel); });
     connect(channelPanel_, &ChannelPanel::inputModeChanged, this,
-            [restartWhen] { restartWhen(scope::TriggerInput::Channel8Mode); });
+            [this] { restartAfter(scope::TriggerInput::Channel8Mode); });
+    connect(channelPanel_, &ChannelPanel::autoSetupRequested, this, [this] { runMarkSetup({}); });
+    if (context_.debug)
+        column->insertWidget(0, new DebugRunner(*this, panel));
     channelPanel_->installShortcuts(this);
 
     // Function keys work wherever the focus is in the main window.
@@ -153,6 +150,29 @@ void OscilloscopeWindow::buildControls() {
     shortcut(Qt::Key_F10, [this] { control_->keyF10(); });
     shortcut(Qt::Key_F11, [this] { control_->keyF11(); });
     refreshControls();
+}
+
+device::DeviceSession* OscilloscopeWindow::session() const {
+    return context_.session ? context_.session() : nullptr;
+}
+
+void OscilloscopeWindow::restartAfter(scope::TriggerInput input) {
+    device::DeviceSession* device = session();
+    const std::uint8_t revision = device ? device->identity().hardwareRevision : 0;
+    if (scope::restartsTriggeredRun(input, sweep_.trigger, revision)) {
+        control_->triggerChanged();
+        afterCommand();
+    }
+}
+
+void OscilloscopeWindow::runMarkSetup(const scope::LfcOptions& options) {
+    if (runFirstCylinderMarkSetup(this, channels_, session(), context_.bus, options))
+        refreshPanels();
+}
+
+void OscilloscopeWindow::refreshPanels() {
+    channelPanel_->refresh();
+    sweepPanel_->refresh();
 }
 
 void OscilloscopeWindow::refreshControls() {
@@ -181,9 +201,14 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
         channels_.load(context_.configuration, false);
         sweep_.load(context_.configuration);
         control_->selectMode(sweep_.mode);
-        channelPanel_->refresh();
-        sweepPanel_->refresh();
+        refreshPanels();
         refreshControls();
+        break;
+    case app::Notification::ProgressStarted:
+        setEnabled(false);
+        break;
+    case app::Notification::ProgressEnded:
+        setEnabled(true);
         break;
     case app::Notification::WriteSettings:
         channels_.save(context_.configuration, false);
@@ -267,7 +292,10 @@ std::filesystem::path OscilloscopeWindow::dataDir() const {
     return context_.paths.dataDir;
 }
 
-void OscilloscopeWindow::beforeUserRun() {}
+void OscilloscopeWindow::beforeUserRun() {
+    if (channels_.logic.autoFirstCylinderMark && channels_.logic.on)
+        runMarkSetup({.startedByRun = true});
+}
 
 void OscilloscopeWindow::resetData() {
     chart_->clear();
@@ -415,6 +443,58 @@ void OscilloscopeWindow::copyChannelsToRecord() {
         }
         stored.push_back(std::move(s));
     }
+}
+
+// ---- DebugTarget ----
+
+bool OscilloscopeWindow::deviceAttached() const {
+    device::DeviceSession* device = session();
+    return device && device->link().attached();
+}
+
+// Settings files with the workspace load mask come with workspaces; until then the sequence
+// runs on the current settings.
+void OscilloscopeWindow::loadTestSettings(const std::filesystem::path&) {}
+
+void OscilloscopeWindow::setAutoMarkSetup(bool on) {
+    channels_.logic.autoFirstCylinderMark = on;
+    channelPanel_->refresh();
+}
+
+void OscilloscopeWindow::setAllRanges(double value) {
+    // Each range selector takes the entry of its own list nearest to the value.
+    for (auto& channel : channels_.analogue) {
+        const auto* sensor =
+            channel.sensorId.empty()
+                ? nullptr
+                : context_.catalogues.sensors.catalogue.findSensor(channel.sensorId);
+        channel.range = scope::rangeSeriesFor(scope::conversionFor(sensor)).nearest(value);
+    }
+    channels_.logic.range = value;
+    refreshPanels();
+}
+
+void OscilloscopeWindow::setDifferentialInput(bool on) {
+    channels_.differentialInput = on;
+    channelPanel_->refresh();
+    restartAfter(scope::TriggerInput::Channel8Mode);
+}
+
+void OscilloscopeWindow::setAmplifier(bool on) {
+    channels_.amplifierX5 = on;
+    channelPanel_->refresh();
+    restartAfter(scope::TriggerInput::Channel8Mode);
+}
+
+void OscilloscopeWindow::startContinuousRun() {
+    if (!control_->runDown())
+        control_->clickRun();
+    afterCommand();
+}
+
+void OscilloscopeWindow::stopRun() {
+    control_->keyF11();
+    afterCommand();
 }
 
 } // namespace harvik::gui

@@ -6,6 +6,8 @@
 
 #include "app/notifications.h"
 #include "scope/channel_setup.h"
+#include "scope/debug_runner.h"
+#include "scope/lfc_autosetup.h"
 #include "scope/run_control.h"
 #include "scope/sweep_settings.h"
 #include "scope/system_run_clock.h"
@@ -56,9 +58,10 @@ struct OscilloscopeContext {
     std::function<bool()> save = {};                // the Save command
     std::function<bool(const std::filesystem::path&)> saveAs = {};
     std::function<void()> resetTitle = {};
+    bool debug = false; // "-DEBUG": the test sequence is offered
 };
 
-class OscilloscopeWindow : public QWidget, private scope::RunHost {
+class OscilloscopeWindow : public QWidget, private scope::RunHost, private DebugTarget {
     Q_OBJECT
 public:
     explicit OscilloscopeWindow(OscilloscopeContext context, QWidget* parent = nullptr);
@@ -97,7 +100,23 @@ private:
     void streamFinished(const StreamAcqSettings& header) override;
     void showMessage(const scope::RunMessage& message) override;
 
+    // DebugTarget.
+    bool deviceAttached() const override;
+    void loadTestSettings(const std::filesystem::path& relativeFile) override;
+    void setAutoMarkSetup(bool on) override;
+    void setAllRanges(double value) override;
+    void setDifferentialInput(bool on) override;
+    void setAmplifier(bool on) override;
+    void startContinuousRun() override;
+    void stopRun() override;
+
     void buildControls();
+    device::DeviceSession* session() const;
+    // Restarts a triggered run when the change concerns its trigger source.
+    void restartAfter(scope::TriggerInput input);
+    // The first-cylinder-mark set-up on the device; the panels show what it changed.
+    void runMarkSetup(const scope::LfcOptions& options);
+    void refreshPanels();
     void onNotification(app::Notification code);
     void afterCommand();
     void changeMode(scope::MeasureMode mode);
