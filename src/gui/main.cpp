@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         context.resetTitle = [&window] {
             window.setRecordingTitle({});
         };
+        context.debug = window.debugMode();
         return new harvik::gui::OscilloscopeWindow(std::move(context));
     });
 

@@ -41,8 +41,9 @@ protected:
         EXPECT_TRUE(session->start().open);
     }
 
-    std::unique_ptr<OscilloscopeWindow> makeWindow() {
+    std::unique_ptr<OscilloscopeWindow> makeWindow(bool debug = false) {
         OscilloscopeContext context{record, catalogues, bus, ini, temp.paths};
+        context.debug = debug;
         context.session = [this] {
             return session.get();
         };
@@ -144,6 +145,13 @@ TEST_F(OscilloscopeWindowTest, ModeButtonsOfOtherModesAreLockedDuringARecorderRu
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
     EXPECT_TRUE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
+}
+
+TEST_F(OscilloscopeWindowTest, TheTestSequenceIsOfferedOnlyInDebugMode) {
+    for (const bool debug : {false, true}) {
+        auto window = makeWindow(debug);
+        EXPECT_EQ(window->findChild<QToolButton*>(QStringLiteral("debugTest")) != nullptr, debug);
+    }
 }
 
 } // namespace
