@@ -118,7 +118,12 @@ void OscilloscopeWindow::buildControls() {
         context_.bus.broadcast(app::Notification::ChannelCaptionChanged);
         sweepPanel_->refresh();
     });
-    connect(channelPanel_, &ChannelPanel::channelChanged, this, [this] { sweepPanel_->refresh(); });
+    connect(channelPanel_, &ChannelPanel::channelChanged, this, [this] {
+        sweepPanel_->refresh();
+        // The sweep on the chart takes the channel's new range, sensor and inversion.
+        if (const auto& sweep = context_.record.sweep())
+            chart_->showSweep(*sweep);
+    });
     connect(channelPanel_, &ChannelPanel::logicLevelChanged, this,
             [this] { restartAfter(scope::TriggerInput::LogicLevel); });
     connect(channelPanel_, &ChannelPanel::inputModeChanged, this,
