@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,12 +69,6 @@ private:
     harvik::MinMaxOverview overview_;
 };
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 constexpr int kWidth = 1200;
 constexpr int kHeight = 800;
 
@@ -94,12 +90,12 @@ View viewOf(unsigned channels, std::uint64_t samples) {
 // Seconds per whole paint.
 double paintSeconds(View& v, int repeats) {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    const double start = threadSeconds();
+    const double start = harvik::bench::threadSeconds();
     for (int r = 0; r < repeats; ++r) {
         QPainter painter(&image);
         v.scene->paint(painter, false);
     }
-    return (threadSeconds() - start) / repeats;
+    return (harvik::bench::threadSeconds() - start) / repeats;
 }
 
 void BM_PaintView(benchmark::State& state) {
@@ -131,12 +127,12 @@ void BM_DragMarker(benchmark::State& state) {
     double seconds = 0;
     int frames = 0;
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = harvik::bench::threadSeconds();
         marker.setValue(view.scene->timeAxis().Maximum * (frames % 100) / 100.0);
         QPainter painter(&screen);
         view.scene->paint(painter, true);
         painter.end();
-        seconds += threadSeconds() - start;
+        seconds += harvik::bench::threadSeconds() - start;
         ++frames;
     }
     state.counters["repaints_per_s"] = seconds > 0 ? frames / seconds : 0;

@@ -13,6 +13,8 @@
 #include "decoding/stream_source.h"
 #include "recordings/stream_acq_settings.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -54,25 +56,18 @@ std::vector<std::uint8_t> randomStream(std::size_t bytes) {
     return s;
 }
 
-// Seconds of CPU time this thread has used.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 // Copied bytes per second for a buffer of `bytes`, measured over about 50 ms.
 double memcpyRate(std::size_t bytes) {
     std::vector<char> from(bytes, 1), to(bytes);
     std::size_t copies = 0;
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     double now = start;
     while (now - start < 0.05) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
         ++copies;
-        now = threadSeconds();
+        now = bench::threadSeconds();
     }
     return static_cast<double>(copies * bytes) / (now - start);
 }
@@ -90,14 +85,14 @@ void decode(benchmark::State& state, bool lAnalogueStream) {
     r.Source = &source;
     r.From = 1;
     r.To = samples + 1;
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     for (auto _ : state) {
         if (!DecodeSamples(r, SampleOutput{values, lStates}).ok())
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
-    const double seconds = threadSeconds() - start;
+    const double seconds = bench::threadSeconds() - start;
     const std::size_t outputBytes = values.size() * sizeof(double);
     const double decoded = static_cast<double>(state.iterations() * outputBytes);
     state.SetBytesProcessed(static_cast<std::int64_t>(decoded));

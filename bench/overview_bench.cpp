@@ -15,6 +15,8 @@
 #include "recordings/byte_source.h"
 #include "recordings/stream_acq_settings.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,13 +30,6 @@
 namespace {
 
 using namespace harvik;
-// Seconds of CPU time this thread has used: other work on a shared machine does not tilt the
-// ratios.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 constexpr std::size_t kColumns = 2000;
 constexpr std::uint64_t kSmallest = kColumns * kOverviewFirstLevel;
@@ -56,13 +51,13 @@ std::unique_ptr<MinMaxOverview> rampOverview(std::uint64_t samples) {
 double querySeconds(const MinMaxOverview& o, std::uint64_t samples) {
     std::vector<MinMax> out(kColumns);
     std::size_t queries = 0;
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     double now = start;
     while (now - start < 0.05) {
         benchmark::DoNotOptimize(o.columns(0, 0, samples, out));
         benchmark::ClobberMemory();
         ++queries;
-        now = threadSeconds();
+        now = bench::threadSeconds();
     }
     return (now - start) / static_cast<double>(queries);
 }
@@ -72,34 +67,18 @@ void BM_OverviewColumns(benchmark::State& state) {
     const auto o = rampOverview(samples);
     const auto smallest = rampOverview(kSmallest);
     std::vector<MinMax> out(kColumns);
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     for (auto _ : state) {
         if (!o->columns(0, 0, samples, out))
             state.SkipWithError("query refused");
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    const double seconds = (threadSeconds() - start) / static_cast<double>(state.iterations());
+    const double seconds =
+        (bench::threadSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["vs_smallest"] = seconds / querySeconds(*smallest, kSmallest);
     state.counters["bytes_per_sample"] =
         static_cast<double>(o->memoryBytes()) / static_cast<double>(samples);
-}
-
-StreamAcqSettings header(unsigned n) {
-    StreamAcqSettings h;
-    h.ActiveCount = static_cast<std::uint8_t>(n);
-    for (unsigned m = 0; m < n; ++m) {
-        h.Order[m] = static_cast<std::uint8_t>(m);
-        h.Enabled[m] = 1;
-        h.Gain1[m] = h.Gain2[m] = 20.0 / 65536;
-        h.Offset1[m] = h.Offset2[m] = -10;
-    }
-    h.Rate = 10000;
-    h.FrameBytes = frameBytesFor(h.ActiveCount);
-    h.FrameBytesPlus2 = h.FrameBytes + 2;
-    h.PairBytes = pairBytesFor(h.ActiveCount);
-    h.BlockBytes = 4096;
-    return h;
 }
 
 // A recording's stream in a temporary file, removed at the end.
@@ -122,18 +101,18 @@ double readRate(ByteSource& file, std::size_t block) {
     std::vector<std::uint8_t> buffer(block);
     const std::uint64_t size = file.size();
     std::uint64_t bytes = 0;
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     for (std::uint64_t at = 0; at < size; at += block) {
         const auto got = file.readAt(at, buffer);
         bytes += got ? *got : 0;
         benchmark::DoNotOptimize(buffer.data());
     }
-    return static_cast<double>(bytes) / (threadSeconds() - start);
+    return static_cast<double>(bytes) / (bench::threadSeconds() - start);
 }
 
 void BM_OverviewBuild(benchmark::State& state) {
     const auto n = static_cast<unsigned>(state.range(0));
-    const StreamAcqSettings h = header(n);
+    const StreamAcqSettings h = bench::streamHeader(n);
     const std::size_t bytes = 16u << 20;
     const StreamFile file(bytes);
     auto opened = FileByteSource::open(file.path);
@@ -142,14 +121,14 @@ void BM_OverviewBuild(benchmark::State& state) {
         return;
     }
     FileStreamSource source(**opened, 0, bytes);
-    const double start = threadSeconds();
+    const double start = bench::threadSeconds();
     for (auto _ : state) {
         MinMaxOverview o(overviewSeriesCount(h));
         if (!OverviewBuilder(h, o).build(source).ok())
             state.SkipWithError("build failed");
         benchmark::DoNotOptimize(o.samples());
     }
-    const double seconds = threadSeconds() - start;
+    const double seconds = bench::threadSeconds() - start;
     const double built = static_cast<double>(state.iterations() * bytes) / seconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     const std::size_t block = static_cast<std::size_t>(OverviewBuilder::kBlockSamples * 3 * n / 2);
