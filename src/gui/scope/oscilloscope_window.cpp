@@ -31,6 +31,26 @@ namespace {
 
 constexpr int kControlPanelWidth = 400;
 
+// A handle of the chart's own on the recording's stream bytes: the record may close or replace
+// its handle (a save moves it to the new file, an open resets it) while the chart still reads.
+Result<std::unique_ptr<ByteSource>> chartHandle(SignalRecord& record,
+                                                const std::filesystem::path& file) {
+    auto source = record.dataSource();
+    if (!source)
+        return Error{source.error()};
+    if (auto* memory = dynamic_cast<MemoryByteSource*>(*source)) {
+        // An older-format stream lives in memory only: the chart takes a copy.
+        std::vector<std::uint8_t> bytes(memory->size());
+        if (Status read = readExactAt(*memory, 0, bytes); !read)
+            return Error{read.error()};
+        return std::unique_ptr<ByteSource>(std::make_unique<MemoryByteSource>(std::move(bytes)));
+    }
+    auto opened = FileByteSource::open(file);
+    if (!opened)
+        return Error{opened.error()};
+    return std::unique_ptr<ByteSource>(std::move(*opened));
+}
+
 RecordingKind kindOfMode(scope::MeasureMode mode) {
     constexpr RecordingKind kKinds[] = {RecordingKind::Oscilloscope, RecordingKind::Frames,
                                         RecordingKind::Recorder};
@@ -372,14 +392,13 @@ void OscilloscopeWindow::showStream(std::uint64_t samples, const scope::FollowUp
 void OscilloscopeWindow::streamFinished(const StreamAcqSettings& header) {
     SignalRecord& record = context_.record;
     record.setStreamHeader(header);
-    auto source = record.dataSource();
-    if (!source || header.RecordedSamples == 0)
+    if (header.RecordedSamples == 0)
         return;
     if (!chart_->holdsStream())
         chart_->beginStream(header);
-    chart_->finishStream(std::make_unique<FileStreamSource>(**source, 0, header.RecordedBytes),
-                         std::make_unique<FileStreamSource>(**source, 0, header.RecordedBytes),
-                         header.RecordedSamples);
+    // A swap file that cannot be opened leaves the live view as it was.
+    if (auto handle = chartHandle(record, record.swapPath()))
+        chart_->finishStream(std::move(*handle), 0, header.RecordedBytes, header.RecordedSamples);
 }
 
 void OscilloscopeWindow::showMessage(const scope::RunMessage& message) {
@@ -400,14 +419,14 @@ void OscilloscopeWindow::showOpenedRecording() {
         break;
     case DataSourceState::FileStream: {
         const StreamAcqSettings& header = record.streamHeader();
-        auto source = record.dataSource();
-        if (!source || header.RecordedSamples == 0)
+        if (header.RecordedSamples == 0)
+            break;
+        auto handle = chartHandle(record, record.sourceFile());
+        if (!handle)
             break;
         chart_->beginStream(header);
-        chart_->finishStream(
-            std::make_unique<FileStreamSource>(**source, record.dataOffset(), header.RecordedBytes),
-            std::make_unique<FileStreamSource>(**source, record.dataOffset(), header.RecordedBytes),
-            header.RecordedSamples);
+        chart_->finishStream(std::move(*handle), record.dataOffset(), header.RecordedBytes,
+                             header.RecordedSamples);
         const double rate = header.Rate > 0 ? header.Rate : 1;
         const double shown =
             std::min<double>(header.RecordedSamples, std::max<std::uint32_t>(sweep_.windowRec, 2));

@@ -53,6 +53,7 @@ void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks) {
 void ScopeChart::clear() {
     widget_.scene().setSource(nullptr, {});
     stream_.reset();
+    streamFile_.reset();
     memory_.reset();
     setLooks({});
     widget_.refresh();
@@ -123,10 +124,14 @@ Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_
     return stream_->grow(std::move(source), samples);
 }
 
-void ScopeChart::finishStream(std::unique_ptr<StreamSource> source,
-                              std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples) {
-    if (stream_)
-        stream_->finish(std::move(source), std::move(overviewSource), samples);
+void ScopeChart::finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t dataOffset,
+                              std::uint64_t bytes, std::uint64_t samples) {
+    if (!stream_)
+        return;
+    stream_->finish(std::make_unique<FileStreamSource>(*handle, dataOffset, bytes),
+                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples);
+    // The old handle (if any) goes only after the source that read it has stopped.
+    streamFile_ = std::move(handle);
     widget_.refresh();
 }
 

@@ -4,6 +4,7 @@
 
 #include "chart/chart_widget.h"
 #include "chart/stacked_channels.h"
+#include "recordings/byte_source.h"
 #include "recordings/stream_acq_settings.h"
 #include "recordings/sweep.h"
 #include "scope/channel_setup.h"
@@ -26,9 +27,11 @@ public:
     // A stream that grows: its bytes come from `source`; the view shows [from, to) seconds.
     void beginStream(const StreamAcqSettings& header);
     [[nodiscard]] Status growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples);
-    // A stream that is complete; the overview is built in the background.
-    void finishStream(std::unique_ptr<StreamSource> source,
-                      std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples);
+    // A stream that is complete, `bytes` stream bytes from dataOffset on in `handle`, a handle
+    // of the chart's own (the recording may close or replace its handle while the overview is
+    // still being built in the background).
+    void finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t dataOffset,
+                      std::uint64_t bytes, std::uint64_t samples);
     // The visible time range, seconds from the first sample.
     void setVisible(double from, double to);
     bool holdsStream() const { return stream_ != nullptr; }
@@ -45,6 +48,7 @@ private:
     const sensors::SensorCatalogue& sensors_;
     std::vector<chart::ChannelLook> looks_;
     std::unique_ptr<harvik::chart::SampleSource> memory_;
+    std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;
     double streamRate_ = 0;
 };

@@ -103,6 +103,10 @@ TEST_F(OscilloscopeWindowTest, EachModeRunsStopsAndSavesAutomatically) {
         QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running() && saved.size() == 1, 15000);
         EXPECT_FALSE(window->runControl().runDown());
 
+        // The save moved the recording to its new file; the chart still paints what it shows.
+        window->resize(800, 600);
+        EXPECT_FALSE(window->grab().isNull());
+
         auto loaded = readRecording(saved.front());
         ASSERT_TRUE(loaded) << loaded.error();
         EXPECT_EQ(loaded->kind, c.kind);
