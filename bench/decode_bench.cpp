@@ -26,23 +26,8 @@ namespace {
 
 using namespace harvik;
 
-constexpr std::uint8_t kOrder[] = {5, 1, 3, 0, 7, 2, 6, 4};
-
 StreamAcqSettings header(unsigned n, bool lAnalogueStream) {
-    StreamAcqSettings h;
-    h.ActiveCount = static_cast<std::uint8_t>(n);
-    for (unsigned m = 0; m < n; ++m) {
-        h.Order[m] = kOrder[m];
-        h.Enabled[kOrder[m]] = 1;
-        h.Gain1[m] = 20.0 / 65536;
-        h.Gain2[m] = 20.0 / 65536;
-        h.Offset1[m] = -10;
-        h.Offset2[m] = -10;
-    }
-    h.Rate = 10000;
-    h.FrameBytes = frameBytesFor(h.ActiveCount);
-    h.FrameBytesPlus2 = h.FrameBytes + 2;
-    h.PairBytes = pairBytesFor(h.ActiveCount);
+    StreamAcqSettings h = bench::streamHeader(n);
     if (lAnalogueStream)
         h.LogicWord = (10 << 8) | (3 << 2) | kLogicWordAnalogue;
     return h;

@@ -1,5 +1,7 @@
 #include "recorder_files.h"
 
+#include "bench_support.h"
+
 #include "recordings/byte_source.h"
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
@@ -19,24 +21,8 @@
 namespace harvik::bench {
 namespace {
 
-constexpr std::uint8_t kOrder[] = {5, 1, 3, 0, 7, 2, 6, 4};
-
-StreamAcqSettings streamHeader(std::uint8_t channels, std::uint64_t samples) {
-    StreamAcqSettings h;
-    h.ActiveCount = channels;
-    for (unsigned m = 0; m < channels; ++m) {
-        h.Order[m] = kOrder[m];
-        h.Enabled[kOrder[m]] = 1;
-        h.Gain1[m] = 20.0 / 65536;
-        h.Gain2[m] = 20.0 / 65536;
-        h.Offset1[m] = -10;
-        h.Offset2[m] = -10;
-    }
-    h.Rate = 500000;
-    h.FrameBytes = frameBytesFor(channels);
-    h.FrameBytesPlus2 = h.FrameBytes + 2;
-    h.PairBytes = pairBytesFor(channels);
-    h.BlockBytes = 65536;
+StreamAcqSettings recordedHeader(std::uint8_t channels, std::uint64_t samples) {
+    StreamAcqSettings h = streamHeader(channels, 500000, 65536);
     h.RecordedSamples = static_cast<std::uint32_t>(samples);
     h.RecordedBytes = static_cast<std::uint32_t>(streamBytesFor(channels, samples));
     return h;
@@ -104,7 +90,7 @@ Status writeRecorderFile(const std::filesystem::path& file, std::uint8_t channel
                          std::uint64_t samples) {
     if (!fitsField(samples) || !fitsField(streamBytesFor(channels, samples)))
         return Error{"stream too long for one recording"};
-    const StreamAcqSettings h = streamHeader(channels, samples);
+    const StreamAcqSettings h = recordedHeader(channels, samples);
     SignalRecord record;
     record.openedFile(RecordingKind::Recorder, {}, std::make_unique<PatternSource>(h.RecordedBytes),
                       0);
