@@ -6,14 +6,22 @@
 // `vs_frame` is the time over one frame at 60 Hz (bar: under 1), and the time must not grow
 // with the samples (compare the two cases).
 //
+// BM_ShortSweep/<channels>/<samples>: a continuous run's sweep shown as the window shows it
+// (converted, put on the chart, painted); `vs_run_delay` is the time over the pause the run
+// control leaves between a shown sweep and the next start (bar: well under 1, so the window
+// has drawn each sweep long before the next one arrives and sweeps never back up).
+//
 // Times are the thread's CPU time, so other work on a shared machine does not tilt the ratios.
 
 #include "bench_support.h"
 #include "chart/chart_scene.h"
+#include "chart/chart_widget.h"
 #include "chart/stacked_channels.h"
+#include "scope/run_control.h"
+#include "scope/scope_chart.h"
 #include "scope/stream_chart_source.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -107,11 +115,62 @@ void BM_WholeStream(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeStream)->Arg(1'000'000)->Arg(8'000'000)->Unit(benchmark::kMillisecond);
 
+// A sweep of random codes as the device returns it: n channels, `samples` per channel.
+Sweep randomSweep(unsigned n, std::uint32_t samples) {
+    Sweep sweep;
+    OscAcqSettings& h = sweep.header;
+    h.ActiveCount = static_cast<std::uint8_t>(n);
+    h.GroupSize = groupSizeFor(h.ActiveCount);
+    for (unsigned m = 0; m < n; ++m) {
+        h.Order[m] = bench::kBenchOrder[m];
+        h.Enabled[bench::kBenchOrder[m]] = 1;
+        h.Gain1[m] = h.Gain2[m] = 20.0 / 65536;
+        h.Offset1[m] = h.Offset2[m] = -10;
+    }
+    h.Rate = 1e6;
+    h.Length = samples;
+    h.PreTrigger = static_cast<std::int32_t>(samples / 10);
+    h.TotalBytes = 2u * h.GroupSize * samples;
+    sweep.samples.resize(h.TotalBytes);
+    std::mt19937 random(5);
+    for (auto& b : sweep.samples)
+        b = static_cast<std::uint8_t>(random());
+    return sweep;
+}
+
+void BM_ShortSweep(benchmark::State& state) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    const Sweep sweep = randomSweep(n, static_cast<std::uint32_t>(state.range(1)));
+    scope::ChannelSetup channels;
+    for (unsigned c = 0; c < scope::kAnalogueCount; ++c)
+        channels.analogue[c].on = sweep.header.Enabled[c] != 0;
+    const sensors::SensorCatalogue sensors;
+    gui::chart::ChartWidget widget;
+    gui::ScopeChart chart(widget, channels, sensors);
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = bench::threadSeconds();
+        chart.showSweep(sweep);
+        const QImage image = gui::chart::renderImage(widget.scene(), kWidth, kHeight);
+        benchmark::DoNotOptimize(image.constBits());
+        seconds += bench::threadSeconds() - start;
+    }
+    const double perSweep = seconds / static_cast<double>(state.iterations());
+    state.counters["ms"] = perSweep * 1e3;
+    state.counters["vs_run_delay"] =
+        perSweep / (static_cast<double>(scope::RunControl::kRunDelayMs) / 1e3);
+}
+BENCHMARK(BM_ShortSweep)
+    ->Args({1, 1000})
+    ->Args({8, 1000})
+    ->Args({8, 16000})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
