@@ -110,6 +110,30 @@ TEST_F(RecordingCommandsTest, UnsavedDataAreOnlyReplacedWhenTheUserAgrees) {
     EXPECT_FALSE(record.unsavedData());
 }
 
+TEST_F(RecordingCommandsTest, SavedSelectionHoldsThePartAndLeavesTheCurrentRecordingAlone) {
+    const QString source = QString::fromStdString(recording.string());
+    ASSERT_TRUE(commands->openFile(source, false));
+    const std::uint32_t wholeLength = record.sweep()->header.Length;
+    const auto recent = window->recentFiles().names();
+
+    const fs::path part = root / "part.hk";
+    EXPECT_FALSE(commands->saveRecording(QString::fromStdString(part.string()), Extent::Selection))
+        << "no selection, nothing saved";
+    EXPECT_FALSE(fs::exists(part));
+
+    commands->setSelectionSource([] { return std::pair{0.25, 0.75}; });
+    EXPECT_TRUE(commands->hasSelection());
+    ASSERT_TRUE(commands->saveRecording(QString::fromStdString(part.string()), Extent::Selection));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    auto saved = readRecording(part);
+    ASSERT_TRUE(saved) << saved.error();
+    ASSERT_TRUE(saved->sweep);
+    EXPECT_EQ(saved->sweep->header.Length, wholeLength / 2);
+    EXPECT_EQ(record.sourceFile(), recording);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - sweep.hk"));
+    EXPECT_EQ(window->recentFiles().names(), recent);
+}
+
 TEST_F(RecordingCommandsTest, SaveWithoutDataSaysSoWithoutADialog) {
     EXPECT_FALSE(commands->save());
     EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка записи: Нет данных для сохранения.")});

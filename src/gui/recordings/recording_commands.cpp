@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 
 #include <ctime>
+#include <tuple>
 
 namespace harvik::gui {
 namespace {
@@ -52,6 +53,8 @@ RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
             &RecordingCommands::open);
     connect(window_.action(QStringLiteral("miSave")), &QAction::triggered, this,
             &RecordingCommands::save);
+    connect(window_.action(QStringLiteral("miSaveSelection")), &QAction::triggered, this,
+            &RecordingCommands::saveSelection);
     connect(window_.action(QStringLiteral("miSaveFast")), &QAction::triggered, this,
             &RecordingCommands::fastSave);
     // The folders of the open and save dialogs belong to the oscilloscope's section.
@@ -164,6 +167,18 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
 }
 
 bool RecordingCommands::save() {
+    return saveDialog(Extent::Whole);
+}
+
+bool RecordingCommands::saveSelection() {
+    return hasSelection() && saveDialog(Extent::Selection);
+}
+
+bool RecordingCommands::saveVisibleWindow() {
+    return saveDialog(Extent::VisibleWindow);
+}
+
+bool RecordingCommands::saveDialog(Extent extent) {
     if (!hasData()) {
         showError(kWriteErrorCaption, "Нет данных для сохранения.");
         return false;
@@ -179,7 +194,7 @@ bool RecordingCommands::save() {
     const QString name = dialog.selectedFiles().front();
     saveFolder_ = toPath(QFileInfo(name).absolutePath());
     saveName_ = QFileInfo(name).completeBaseName();
-    return saveRecording(name);
+    return saveRecording(name, extent);
 }
 
 void RecordingCommands::collectComment() {
@@ -192,11 +207,18 @@ void RecordingCommands::collectComment() {
         attachments_.comment = comment->record();
 }
 
-bool RecordingCommands::saveRecording(const QString& fileName) {
+bool RecordingCommands::saveRecording(const QString& fileName, Extent extent) {
+    WriteOptions options;
+    options.extent = extent;
+    if (extent == Extent::Selection) {
+        const auto selected = selection_ ? selection_() : std::nullopt;
+        if (!selected)
+            return false;
+        std::tie(options.selectionStart, options.selectionEnd) = *selected;
+    }
     collectComment();
     std::unique_ptr<QProgressDialog> progress;
     QElapsedTimer sinceRefresh;
-    WriteOptions options;
     if (catalogues_) {
         options.sensorCatalogue = &catalogues_->sensors.catalogue;
         options.probeCatalogue = &catalogues_->probes.catalogue;
@@ -229,12 +251,16 @@ bool RecordingCommands::saveRecording(const QString& fileName) {
         if (saved.error().empty())
             return false; // cancelled in the progress dialog
         showError(kWriteErrorCaption, saved.error());
-        window_.recentFiles().remove(fileName.toStdString());
-        window_.refreshRecentFiles();
+        if (extent == Extent::Whole) {
+            window_.recentFiles().remove(fileName.toStdString());
+            window_.refreshRecentFiles();
+        }
         if (!hasData())
             window_.notifications().broadcast(app::Notification::DataReplaced);
         return false;
     }
+    if (extent != Extent::Whole)
+        return true;
     window_.setRecordingTitle(fileName);
     window_.recentFiles().add(fileName.toStdString());
     window_.refreshRecentFiles();

@@ -1,6 +1,7 @@
 #pragma once
 // The file commands of the current recording: Open, Open file (recent list, command line),
-// Save, Fast save, with the questions before data are replaced and the messages of failures.
+// Save, Save selection, Save visible window, Fast save, with the questions before data are
+// replaced and the messages of failures.
 
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
@@ -12,6 +13,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace harvik::gui {
 
@@ -36,12 +39,21 @@ public:
     bool openFile(const QString& fileName, bool askFirst);
     // Save: the save dialog for the whole recording. True when the data were saved.
     bool save();
-    // Saves the whole recording under fileName, with the progress dialog for long copies.
-    bool saveRecording(const QString& fileName);
+    // The save dialog for the selected part (needs a selection) or the visible window.
+    bool saveSelection();
+    bool saveVisibleWindow();
+    // Saves the recording, or the part `extent` names, under fileName, with the progress
+    // dialog for long copies. Only a whole save changes the title and the recent list.
+    bool saveRecording(const QString& fileName, Extent extent = Extent::Whole);
     // Fast save: a new name in Data/ made from the time.
     bool fastSave();
 
     const RecordingAttachments& attachments() const { return attachments_; }
+
+    // The chart's selection as fractions of the whole recording; nothing without a selection.
+    using SelectionSource = std::function<std::optional<std::pair<double, double>>()>;
+    void setSelectionSource(SelectionSource source) { selection_ = std::move(source); }
+    bool hasSelection() const { return selection_ && selection_().has_value(); }
 
     // Shows a failure (caption, text); a message box unless replaced (tests).
     using ErrorShower = std::function<void(const QString& caption, const QString& text)>;
@@ -49,6 +61,7 @@ public:
 
 private:
     bool hasData() const;
+    bool saveDialog(Extent extent);
     void showError(const char* caption, const std::string& message);
     void collectComment();
     void loadSettings();
@@ -64,6 +77,7 @@ private:
     std::filesystem::path saveFolder_;
     QString saveName_; // the save dialog's file name
     ErrorShower showError_;
+    SelectionSource selection_;
 };
 
 } // namespace harvik::gui

@@ -59,6 +59,8 @@ public:
     void takeScreenshot();
     // Title: "Harvik" or "Harvik - <file name>" after a recording was opened or saved in full.
     void setRecordingTitle(const QString& fileName);
+    // Enables the menu entries whose conditions hold now (after a selection came or went).
+    void refreshActionStates();
 
 signals:
     void deviceTimerFired();
@@ -75,7 +77,6 @@ private:
     void buildHelpMenu(QMenu* menu);
     QAction* addAction(QMenu* menu, const char* objectName, const char* text,
                        const QKeySequence& shortcut = {});
-    void refreshActionStates();
     void refreshPanelMarks();
     void setPanelCaptionTexts();
     void onNotification(app::Notification code);

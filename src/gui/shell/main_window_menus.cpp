@@ -74,9 +74,10 @@ void MainWindow::buildFileMenu(QMenu* menu) {
     addRule(addAction(menu, "miSave", "&Сохранить…", QKeySequence(Qt::CTRL | Qt::Key_S)), canSave);
     addRule(addAction(menu, "miSaveFast", "Сохранить &быстро", QKeySequence(Qt::ALT | Qt::Key_S)),
             canSave);
-    addRule(addAction(menu, "miSaveSelection", "Сохранить &выделенный участок…",
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-            [] { return false; });
+    addRule(
+        addAction(menu, "miSaveSelection", "Сохранить &выделенный участок…",
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+        [this, canSave] { return canSave() && hooks_.selectionShown && hooks_.selectionShown(); });
 
     recentSeparator_ = menu->addSeparator();
     for (std::size_t k = 0; k < app::RecentFiles::kCapacity; ++k) {

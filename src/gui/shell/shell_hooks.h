@@ -16,6 +16,8 @@ struct ShellHooks {
     std::function<bool(const QString& fileName)> openRecording;
     // Runs the oscilloscope's Save; true when the data were saved.
     std::function<bool()> saveRecording;
+    // True while the oscilloscope's chart shows a selection (Save selection needs one).
+    std::function<bool()> selectionShown;
     // The questions before unsaved data or a changed comment are lost (saving what the user
     // wants saved); false when the user cancelled.
     std::function<bool()> askBeforeDataLost;
