@@ -122,6 +122,14 @@ inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1> kFrameValu
     decodeFrameValues<7, Path2Mask, PlainL>,
     decodeFrameValues<8, Path2Mask, PlainL>};
 
+// Whole frames from `frame` on through the vector loop where the processor allows it: as many
+// as fit whole groups whose loads stay below `end`. Returns the frames done; the rest are left
+// to the portable loop.
+template <std::uint32_t Path2Mask, bool PlainL>
+std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
+                               std::uint64_t frames, std::uint64_t index,
+                               const LaneCoefficients& lanes, const OutputRows& out);
+
 // The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
 // own (and handed to `lone` after), the whole frames between through the unrolled loop.
 template <std::uint32_t Path2Mask, bool PlainL, class Lone>
@@ -144,9 +152,15 @@ void decodeSampleValues(const StreamWindow& window, unsigned n, const Coefficien
     if (sample % 2 == 1 && sample < s1)
         single(sample++);
     const std::uint64_t frames = (s1 - sample) / 2;
-    if (frames > 0)
-        kFrameValueDecoders<Path2Mask, PlainL>[n](window.step(sample / 2 * n), frames,
-                                                  sample - out.first, lanes, out);
+    if (frames > 0) {
+        const std::uint8_t* frame = window.step(sample / 2 * n);
+        const std::uint64_t index = sample - out.first;
+        const std::uint64_t wide = decodeWideFrames<Path2Mask, PlainL>(
+            n, frame, window.bytes.data() + window.bytes.size(), frames, index, lanes, out);
+        if (wide < frames)
+            kFrameValueDecoders<Path2Mask, PlainL>[n](frame + kStepBytes * n * wide, frames - wide,
+                                                      index + 2 * wide, lanes, out);
+    }
     sample += 2 * frames;
     if (sample < s1)
         single(sample);

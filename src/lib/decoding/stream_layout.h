@@ -38,7 +38,7 @@ inline std::uint8_t lSample(const std::uint8_t* step) {
 }
 
 // The pair holding value v (counted over the whole stream); even values are path 1, odd path 2.
-inline std::uint64_t pairOfValue(std::uint64_t value) {
+constexpr std::uint64_t pairOfValue(std::uint64_t value) {
     return value / 2;
 }
 // The last pair whose L bit counts for sample i of a plain stream with n > 1 channels: the pair
