@@ -54,6 +54,7 @@ struct ChartSeries {
     QColor Color = Qt::red;
     int Width = 1;
     bool Visible = true;
+    double TimeShift = 0; // seconds the series' sample times are moved by (a sensor's delay)
 };
 
 struct ChartColors {

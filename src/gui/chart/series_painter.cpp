@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -58,24 +59,34 @@ QString paintSeries(QPainter& painter, const ChartScene& scene) {
     const PixelRect plot = scene.plotRect();
     const TimeAxis& t = scene.timeAxis();
     const SampleTiming& timing = scene.timing();
-    const harvik::chart::ViewWindow view{(t.Minimum - timing.FirstTime) * timing.Rate,
-                                         (t.Maximum - timing.FirstTime) * timing.Rate,
-                                         plot.width()};
-    auto traces = harvik::chart::traceView(*source, view);
-    if (!traces)
-        return QString::fromStdString(traces.error());
     painter.save();
     painter.setClipRect(plot.Left, plot.Top, plot.width(), plot.height());
-    for (const ChartSeries& s : scene.series()) {
-        if (!s.Visible || s.Axis >= scene.axes().size() || s.SourceSeries >= traces->size())
-            continue;
-        const SeriesTrace& trace = (*traces)[s.SourceSeries];
-        const AxisMapping values = scene.valueMapping(s.Axis);
-        painter.setPen(QPen(s.Color, s.Width > 1 ? s.Width : 0));
-        if (trace.Columns)
-            drawColumns(painter, trace, values, plot.Left);
-        else
-            drawPolyline(painter, trace, values, plot.Left);
+    // Series moved by the same time shift share one reading of the source.
+    std::vector<double> shifts;
+    for (const ChartSeries& s : scene.series())
+        if (s.Visible && std::find(shifts.begin(), shifts.end(), s.TimeShift) == shifts.end())
+            shifts.push_back(s.TimeShift);
+    for (double shift : shifts) {
+        const harvik::chart::ViewWindow view{(t.Minimum - timing.FirstTime - shift) * timing.Rate,
+                                             (t.Maximum - timing.FirstTime - shift) * timing.Rate,
+                                             plot.width()};
+        auto traces = harvik::chart::traceView(*source, view);
+        if (!traces) {
+            painter.restore();
+            return QString::fromStdString(traces.error());
+        }
+        for (const ChartSeries& s : scene.series()) {
+            if (!s.Visible || s.TimeShift != shift || s.Axis >= scene.axes().size() ||
+                s.SourceSeries >= traces->size())
+                continue;
+            const SeriesTrace& trace = (*traces)[s.SourceSeries];
+            const AxisMapping values = scene.valueMapping(s.Axis);
+            painter.setPen(QPen(s.Color, s.Width > 1 ? s.Width : 0));
+            if (trace.Columns)
+                drawColumns(painter, trace, values, plot.Left);
+            else
+                drawPolyline(painter, trace, values, plot.Left);
+        }
     }
     painter.restore();
     return {};

@@ -50,6 +50,19 @@ void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks) {
     chart::showStackedChannels(widget_.scene(), looks_);
 }
 
+void ScopeChart::applyTimeShifts(const std::vector<int>& channels, double period) {
+    std::vector<double> shiftsMs;
+    for (int channel : channels) {
+        const auto& id = channels_.analogue[static_cast<std::size_t>(channel)].sensorId;
+        const sensors::Sensor* sensor = id.empty() ? nullptr : sensors_.findSensor(id);
+        shiftsMs.push_back(sensor ? sensor->timeShiftMs : 0.0);
+    }
+    const auto shifts = scope::sweepTimeShifts(shiftsMs, period);
+    auto& series = widget_.scene().series();
+    for (std::size_t i = 0; i < shifts.size() && i < series.size(); ++i)
+        series[i].TimeShift = shifts[i].value_or(0.0);
+}
+
 void ScopeChart::clear() {
     widget_.scene().setSource(nullptr, {});
     stream_.reset();
@@ -66,9 +79,11 @@ void ScopeChart::showSweep(const Sweep& sweep) {
     double firstTime = 0;
     double period = header.Rate > 0 ? 1.0 / header.Rate : 1;
     std::uint64_t samples = 0;
+    std::vector<int> shown;
     for (int channel = 0; channel < scope::kAnalogueCount; ++channel) {
         if (!positionOfChannel(header, channel))
             continue;
+        shown.push_back(channel);
         scope::ChannelSeries series =
             scope::sweepChannelSeries(header, sweep.samples, channel, sensorLine(channel));
         if (channels_.analogue[static_cast<std::size_t>(channel)].inverse)
@@ -86,6 +101,8 @@ void ScopeChart::showSweep(const Sweep& sweep) {
     widget_.scene().setSource(source.get(), {firstTime, 1.0 / period});
     memory_ = std::move(source);
     setLooks(std::move(looks));
+    if (shown.size() > 1)
+        applyTimeShifts(shown, period);
     auto& time = widget_.scene().timeAxis();
     time.Minimum = firstTime;
     time.Maximum = firstTime + period * static_cast<double>(samples > 0 ? samples - 1 : 1);
@@ -95,10 +112,12 @@ void ScopeChart::showSweep(const Sweep& sweep) {
 void ScopeChart::beginStream(const StreamAcqSettings& header) {
     std::vector<chart::ChannelLook> looks;
     std::vector<scope::SeriesScale> scales;
+    std::vector<int> shown;
     for (std::size_t p = 0; p < header.ActiveCount && p < header.Order.size(); ++p) {
         const int channel = header.Order[p];
         if (channel >= scope::kAnalogueCount)
             continue;
+        shown.push_back(channel);
         const auto line = sensorLine(channel);
         scope::SeriesScale scale{line ? line->k : 1.0, line ? line->b : 0.0};
         if (channels_.analogue[static_cast<std::size_t>(channel)].inverse) {
@@ -116,6 +135,8 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     streamRate_ = header.Rate > 0 ? header.Rate : 1;
     widget_.scene().setSource(stream_.get(), {0, streamRate_});
     setLooks(std::move(looks));
+    if (shown.size() > 1)
+        applyTimeShifts(shown, 1 / streamRate_);
 }
 
 Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples) {

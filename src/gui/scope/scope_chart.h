@@ -42,6 +42,8 @@ private:
     chart::ChannelLook lookOf(int channel) const;
     std::optional<LinearConversion> sensorLine(int channel) const;
     void setLooks(std::vector<chart::ChannelLook> looks);
+    // Moves the series of `channels` (in series order) by their sensors' time shifts.
+    void applyTimeShifts(const std::vector<int>& channels, double period);
 
     chart::ChartWidget& widget_;
     const scope::ChannelSetup& channels_;

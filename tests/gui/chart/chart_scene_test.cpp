@@ -43,6 +43,32 @@ TEST(ChartPainting, SpikeInItsColumnAndSquareWaveFillsEveryColumn) {
     }
 }
 
+// A sensor's delay moves its series along the time axis; the other series stay.
+TEST(ChartPainting, TimeShiftMovesOnlyItsSeries) {
+    for (const bool overview : {false, true}) {
+        auto source = spikeAndSquare(20'000, 10'000, 16, overview);
+        ChartScene scene;
+        twoBands(scene, source);
+        const QImage unshifted = renderImage(scene, 600, 400);
+        const double span = scene.timeAxis().Maximum - scene.timeAxis().Minimum;
+        scene.series()[0].TimeShift = span / 4;
+        scene.invalidateSeries();
+        const QImage shifted = renderImage(scene, 600, 400);
+        const auto [top, bottom] = scene.bandOf(0);
+        const auto spikeColumns = [&](const QImage& image) {
+            return columnsWith(image, scene, Qt::red, int(top) + 2, int((top + bottom) / 2));
+        };
+        ASSERT_FALSE(spikeColumns(unshifted).empty());
+        ASSERT_FALSE(spikeColumns(shifted).empty());
+        const int moved = *spikeColumns(shifted).begin() - *spikeColumns(unshifted).begin();
+        EXPECT_NEAR(moved, scene.plotRect().width() / 4, 1) << "overview " << overview;
+        const auto [sTop, sBottom] = scene.bandOf(1);
+        const int mid = int((sTop + sBottom) / 2);
+        EXPECT_EQ(columnsWith(shifted, scene, Qt::blue, mid - 1, mid + 1).size(),
+                  std::size_t(scene.plotRect().width()));
+    }
+}
+
 TEST(ChartPainting, ZoomedInDrawsAPolylineThroughTheSamples) {
     auto source = spikeAndSquare(1000, 500, 16, false);
     ChartScene scene;
