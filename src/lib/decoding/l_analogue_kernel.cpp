@@ -22,8 +22,10 @@
 namespace harvik {
 namespace {
 
-// Runs of L states up to this long are written with one store.
-constexpr std::uint64_t kShortRun = 8;
+// L states are written in stores of this many bytes.
+constexpr std::uint64_t kFillBytes = 16;
+// Values decoded at a time, so that the coarse pairs are put right while they are in cache.
+constexpr std::uint64_t kBlockValues = 4096;
 
 // How far a high-byte code may lie from the previous full code and still be replaced by it.
 constexpr std::uint32_t kCoarseTolerance = 512;
@@ -77,9 +79,29 @@ void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const
 
 // The L state of a sample: the L sample of the last pair that starts inside it (a pair starts
 // inside sample i when its path-1 value does); without one, the next L sample of the recording;
-// after the last one, the last; 0 when the recording has none. One running pass in runs of
-// equal states: `below` is the last L pair at or before the sample's last pair, `next` the one
-// after it.
+// after the last one, the last; 0 when the recording has none.
+//
+// The L pair a sample takes never decreases from one sample to the next, so the states are runs,
+// one per L pair: pair k serves from sample start(k) on, the first whose last pair reaches k or
+// whose first pair lies past k - g. That is the first i with i x n >= 2k + 1 - max(n, 2g).
+template <unsigned n> std::uint64_t firstSampleOfLPair(std::uint64_t pair, std::uint64_t group) {
+    const std::uint64_t reach = std::max<std::uint64_t>(n, 2 * group);
+    return 2 * pair + 1 <= reach ? 0 : (2 * pair + 1 - reach + n - 1) / n;
+}
+
+// `count` bytes of `state`; where `room` bytes are writable, in 16-byte stores that may run past
+// the count (later runs write those bytes again).
+inline void fillRun(std::uint8_t* at, std::uint64_t count, std::uint64_t room, std::uint8_t state) {
+    if (count <= room && room - count >= kFillBytes) {
+        std::array<std::uint8_t, kFillBytes> sixteen;
+        sixteen.fill(state);
+        for (std::uint64_t i = 0; i < count; i += kFillBytes)
+            std::memcpy(at + i, sixteen.data(), kFillBytes);
+    } else {
+        std::fill(at, at + count, state);
+    }
+}
+
 template <unsigned n>
 void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64_t s0,
                    std::uint64_t s1, const OutputRows& out) {
@@ -88,55 +110,53 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
     const std::uint64_t group = s.lGroup;
     const std::uint64_t lastPair = s.lastPair();
     std::uint8_t* const states = out.lStates + (s0 - out.first);
-    std::uint64_t below = 0;
-    bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, n), below);
-    std::uint64_t next = haveBelow ? below + group : s.lResidue;
-    for (std::uint64_t sample = s0; sample < s1;) {
-        const std::uint64_t first = (sample * n + 1) / 2; // first pair with 2 x pair >= n x sample
-        const std::uint64_t last = (sample * n + n - 1) / 2;
-        for (; next <= last; next += group) {
-            below = next;
-            haveBelow = true;
+    // The L pair of sample s0.
+    std::uint64_t pair = 0;
+    const bool haveBelow = lPairAtOrBelow(s, lastPairOfSample(s0, n), pair);
+    if (!haveBelow || pair < (s0 * n + 1) / 2)
+        pair = haveBelow ? pair + group : s.lResidue;
+    if (pair > lastPair) {
+        if (!haveBelow) {
+            std::fill(states, states + (s1 - s0), std::uint8_t{0});
+            return;
         }
-        // The state holds until `next` starts inside a sample, or while `below` is taken for
-        // lying inside the sample, until samples start after it.
-        std::uint64_t end = 2 * next / n;
-        std::uint8_t state = 0;
-        if (haveBelow && (below >= first || next > lastPair)) {
-            state = lSample(w.step(below));
-            if (below >= first)
-                end = std::min(end, 2 * below / n + 1);
-        } else if (next <= lastPair) {
-            state = lSample(w.step(next));
-        }
-        end = std::clamp(end, sample + 1, s1);
-        std::uint8_t* const at = states + (sample - s0);
-        if (end - sample <= kShortRun && s1 - sample >= kShortRun) {
-            // One 8-byte store instead of a call to fill; the bytes past the run belong to
-            // later samples and are written again after this.
-            const std::uint64_t eight = 0x0101010101010101u * state;
-            std::memcpy(at, &eight, kShortRun);
-        } else {
-            std::fill(at, at + (end - sample), state);
-        }
+        pair -= group;
+    }
+    for (std::uint64_t sample = s0;;) {
+        const std::uint64_t next = pair + group;
+        const std::uint64_t end =
+            next > lastPair ? s1 : std::min(s1, firstSampleOfLPair<n>(next, group));
+        fillRun(states + (sample - s0), end - sample, s1 - sample, lSample(w.step(pair)));
+        if (end == s1)
+            return;
         sample = end;
+        pair = next;
     }
 }
 
+// The values block by block, each put right while it is still in cache; then the L states.
 template <unsigned N>
-void finishSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
-                   std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
-    replaceCoarseValues<N>(window, s, c, s0, s1, out);
+void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
+                   const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                   const OutputRows& out) {
+    constexpr std::uint64_t block = std::max<std::uint64_t>(2, kBlockValues / N / 2 * 2);
+    for (std::uint64_t a = s0, b = 0; a < s1; a = b) {
+        b = std::min(s1, a - a % 2 + block);
+        decodeSampleValues<kLAnaloguePath2Mask, false>(window, N, c, lanes, a, b, out,
+                                                       [](std::uint64_t) {});
+        replaceCoarseValues<N>(window, s, c, a, b, out);
+    }
     if (out.lStates)
         decodeLStates<N>(window, s, s0, s1, out);
 }
 
-using SampleFinisher = void (*)(const StreamWindow&, const StreamShape&, const Coefficients&,
-                                std::uint64_t, std::uint64_t, const OutputRows&);
+using SampleDecoder = void (*)(const StreamWindow&, const StreamShape&, const Coefficients&,
+                               const LaneCoefficients&, std::uint64_t, std::uint64_t,
+                               const OutputRows&);
 
-constexpr std::array<SampleFinisher, kAnalogueChannels + 1> kFinishers = {
-    nullptr,          finishSamples<1>, finishSamples<2>, finishSamples<3>, finishSamples<4>,
-    finishSamples<5>, finishSamples<6>, finishSamples<7>, finishSamples<8>};
+constexpr std::array<SampleDecoder, kAnalogueChannels + 1> kSampleDecoders = {
+    nullptr,          decodeSamples<1>, decodeSamples<2>, decodeSamples<3>, decodeSamples<4>,
+    decodeSamples<5>, decodeSamples<6>, decodeSamples<7>, decodeSamples<8>};
 
 } // namespace
 
@@ -159,9 +179,7 @@ std::uint64_t lAnalogueSettledSamples(const StreamShape& shape) {
 void decodeLAnalogueSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                             const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
                             const OutputRows& out) {
-    decodeSampleValues<kLAnaloguePath2Mask, false>(window, s.channels, c, lanes, s0, s1, out,
-                                                   [](std::uint64_t) {});
-    kFinishers[s.channels](window, s, c, s0, s1, out);
+    kSampleDecoders[s.channels](window, s, c, lanes, s0, s1, out);
 }
 
 } // namespace harvik
