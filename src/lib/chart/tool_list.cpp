@@ -41,10 +41,20 @@ void ToolList::attach(ChartToolBase& tool) {
         return;
     if (tool.list_ != nullptr)
         tool.list_->detach(tool);
-    tools_.push_back(&tool);
+    tool.dispatchedLast_ = false;
+    const auto firstLast = std::find_if(tools_.begin(), tools_.end(),
+                                        [](const ChartToolBase* t) { return t->dispatchedLast_; });
+    tools_.insert(firstLast, &tool);
     tool.list_ = this;
     for (const ShortcutKey& k : tool.shortcutKeys())
         keys_.push_back(k.Key);
+}
+
+void ToolList::attachLast(ChartToolBase& tool) {
+    attach(tool);
+    const auto it = std::find(tools_.begin(), tools_.end(), &tool);
+    std::rotate(it, it + 1, tools_.end());
+    tool.dispatchedLast_ = true;
 }
 
 void ToolList::detach(ChartToolBase& tool) {
@@ -60,7 +70,7 @@ void ToolList::detach(ChartToolBase& tool) {
 
 void ToolList::bringToTop(ChartToolBase& tool) {
     const auto it = std::find(tools_.begin(), tools_.end(), &tool);
-    if (it == tools_.end())
+    if (it == tools_.end() || tool.dispatchedLast_)
         return;
     std::rotate(tools_.begin(), it, it + 1);
     requestRepaint();

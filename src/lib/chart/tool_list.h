@@ -58,6 +58,7 @@ protected:
 private:
     friend class ToolList;
     ToolList* list_ = nullptr;
+    bool dispatchedLast_ = false;
     bool visible_ = true;
     int layer_ = 255;
     bool enabledShortCut_ = true;
@@ -71,8 +72,12 @@ public:
     ToolList(const ToolList&) = delete;
     ToolList& operator=(const ToolList&) = delete;
 
-    // Appends the tool and registers its keys (a tool attached elsewhere is moved here).
+    // Appends the tool and registers its keys (a tool attached elsewhere is moved here). It goes
+    // before the tools attached with attachLast.
     void attach(ChartToolBase& tool);
+    // Attaches a tool that stays at the end of the list: every other tool sees input first,
+    // whenever it was attached and wherever it is brought.
+    void attachLast(ChartToolBase& tool);
     void detach(ChartToolBase& tool);
     const std::vector<ChartToolBase*>& tools() const { return tools_; }
     void bringToTop(ChartToolBase& tool);
