@@ -3,10 +3,11 @@
 // paths. A high-byte code close to the previous full code of its position and path is taken
 // as that code, so the coarse pairs do not show as steps in the trace.
 //
-// The values go through the shared frame loop as if every pair were full; a second pass puts
-// the coarse pairs right. The previous value of a position on the same path lies a fixed
-// distance back (n values for an even n, 2n for an odd one), so whether it was full, and its
-// code, come straight from the stream.
+// The values go through the shared frame loop a block at a time, from a copy of the block's
+// stream bytes in which every coarse pair is rewritten as a full pair holding the codes it
+// stands for. The previous value of a position on the same path lies a fixed distance back (n
+// values for an even n, 2n for an odd one), so whether it was full, and its code, come straight
+// from the stream.
 //
 // Everything here depends on the recording alone, never on where a range starts: the window
 // reaches back far enough for those previous values, and the L state of a sample comes from
@@ -24,8 +25,13 @@ namespace {
 
 // L states are written in stores of this many bytes.
 constexpr std::uint64_t kFillBytes = 16;
-// Values decoded at a time, so that the coarse pairs are put right while they are in cache.
+// Values decoded from one rewritten copy of the stream.
 constexpr std::uint64_t kBlockValues = 4096;
+// The copy: the pairs of a block's values, the low-bits byte after the last, and room for the
+// frame loop's 16-byte loads past the end.
+constexpr std::uint64_t kCopySlack = 16;
+constexpr std::uint64_t kBlockCopyBytes =
+    kStepBytes * (kBlockValues / 2) + kPairReachBytes + kCopySlack;
 
 // How far a high-byte code may lie from the previous full code and still be replaced by it.
 constexpr std::uint32_t kCoarseTolerance = 512;
@@ -43,38 +49,44 @@ std::uint64_t lPairAtOrAbove(const StreamShape& s, std::uint64_t pair) {
     return pair + (s.lResidue + s.lGroup - pair % s.lGroup) % s.lGroup;
 }
 
-// Rewrites the values of the coarse pairs among values [s0 x n, s1 x n). The channel count is a
-// constant here, so finding a value's position and sample costs no division.
+// A coarse code: the high-byte `code`, or the previous full code when close to it.
+inline std::uint32_t coarseCode(std::uint32_t code, std::uint32_t full) {
+    // |code - full| <= tolerance, as one unsigned comparison the compiler makes branch-free.
+    return code - full + kCoarseTolerance <= 2 * kCoarseTolerance ? full : code;
+}
+
+// Copies the stream bytes of pairs [first, last] to `copy` with each coarse pair among them
+// rewritten as a full pair whose codes are the ones the coarse pair stands for. The channel
+// count is a constant here, so the distance back to a previous value is too.
 template <unsigned n>
-void replaceCoarseValues(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
-                         std::uint64_t s0, std::uint64_t s1, const OutputRows& out) {
-    const std::uint64_t firstValue = s0 * n, endValue = s1 * n;
+StreamWindow rewriteCoarsePairs(const StreamWindow& window, const StreamShape& s,
+                                std::uint64_t first, std::uint64_t last,
+                                std::array<std::uint8_t, kBlockCopyBytes>& copy) {
+    const std::uint64_t bytes = kStepBytes * (last - first) + kPairReachBytes;
+    std::memcpy(copy.data(), window.step(first), bytes);
+    std::memset(copy.data() + bytes, 0, kCopySlack);
     // Pairs back to the previous value of the same position and path, and whether that pair
-    // carries L too.
+    // is a full one.
     const std::uint64_t back = n % 2 == 0 ? n / 2 : n;
-    const bool previousCoarse = back % s.lGroup == 0;
-    const PositionValues* gains[2] = {&c.gain1, &c.gain2};
-    const PositionValues* offsets[2] = {&c.offset1, &c.offset2};
-    for (std::uint64_t pair = lPairAtOrAbove(s, pairOfValue(firstValue)); 2 * pair < endValue;
-         pair += s.lGroup) {
-        const std::uint8_t* step = window.step(pair);
-        for (unsigned path = 0; path < 2; ++path) {
-            const std::uint64_t value = 2 * pair + path;
-            if (value < firstValue || value >= endValue)
-                continue;
-            std::uint32_t code = highByteCode(step[2 * path]);
-            if (pair >= back && !previousCoarse) {
-                const std::uint32_t previous =
-                    codeOfValue<kLAnaloguePath2Mask>(window.step(pair - back), path == 0);
-                const std::uint32_t distance = code > previous ? code - previous : previous - code;
-                if (distance <= kCoarseTolerance)
-                    code = previous;
-            }
-            const unsigned m = value % n;
-            out.values[m * out.count + value / n - out.first] =
-                static_cast<double>(code) * (*gains[path])[m] + (*offsets[path])[m];
+    const bool previousFull = back % s.lGroup != 0;
+    // Locals: the byte stores below could otherwise alias every field read through a reference.
+    const std::uint64_t group = s.lGroup;
+    const std::uint8_t* const from = window.step(first);
+    std::uint8_t* const to = copy.data();
+    for (std::uint64_t pair = lPairAtOrAbove(s, first); pair <= last; pair += group) {
+        const std::uint64_t at = kStepBytes * (pair - first);
+        const std::uint8_t* step = from + at;
+        std::uint32_t code1 = highByteCode(step[0]), code2 = highByteCode(step[2]);
+        if (previousFull && pair >= back) {
+            const std::uint8_t* previous = step - kStepBytes * back;
+            code1 = coarseCode(code1, codeOfValue<kLAnaloguePath2Mask>(previous, true));
+            code2 = coarseCode(code2, codeOfValue<kLAnaloguePath2Mask>(previous, false));
         }
+        to[at] = static_cast<std::uint8_t>(code1 >> 8);
+        to[at + 2] = static_cast<std::uint8_t>(code2 >> 8);
+        to[at + 4] = static_cast<std::uint8_t>(((code1 >> 4) & 0x0F) | (code2 & 0xF0));
     }
+    return {std::span<const std::uint8_t>(to, bytes + kCopySlack), first};
 }
 
 // The L state of a sample: the L sample of the last pair that starts inside it (a pair starts
@@ -93,10 +105,12 @@ template <unsigned n> std::uint64_t firstSampleOfLPair(std::uint64_t pair, std::
 // the count (later runs write those bytes again).
 inline void fillRun(std::uint8_t* at, std::uint64_t count, std::uint64_t room, std::uint8_t state) {
     if (count <= room && room - count >= kFillBytes) {
-        std::array<std::uint8_t, kFillBytes> sixteen;
-        sixteen.fill(state);
-        for (std::uint64_t i = 0; i < count; i += kFillBytes)
-            std::memcpy(at + i, sixteen.data(), kFillBytes);
+        // Stored from a register: bytes just written to memory and read back whole would wait.
+        const std::uint64_t eight = 0x0101010101010101u * state;
+        for (std::uint64_t i = 0; i < count; i += kFillBytes) {
+            std::memcpy(at + i, &eight, sizeof eight);
+            std::memcpy(at + i + sizeof eight, &eight, sizeof eight);
+        }
     } else {
         std::fill(at, at + count, state);
     }
@@ -134,17 +148,19 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
     }
 }
 
-// The values block by block, each put right while it is still in cache; then the L states.
+// The values block by block, each from its rewritten copy; then the L states.
 template <unsigned N>
 void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                    const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
                    const OutputRows& out) {
-    constexpr std::uint64_t block = std::max<std::uint64_t>(2, kBlockValues / N / 2 * 2);
+    constexpr std::uint64_t block = kBlockValues / N / 2 * 2;
+    std::array<std::uint8_t, kBlockCopyBytes> copy;
     for (std::uint64_t a = s0, b = 0; a < s1; a = b) {
         b = std::min(s1, a - a % 2 + block);
-        decodeSampleValues<kLAnaloguePath2Mask, false>(window, N, c, lanes, a, b, out,
+        const StreamWindow rewritten =
+            rewriteCoarsePairs<N>(window, s, pairOfValue(a * N), pairOfValue(b * N - 1), copy);
+        decodeSampleValues<kLAnaloguePath2Mask, false>(rewritten, N, c, lanes, a, b, out,
                                                        [](std::uint64_t) {});
-        replaceCoarseValues<N>(window, s, c, a, b, out);
     }
     if (out.lStates)
         decodeLStates<N>(window, s, s0, s1, out);
