@@ -134,6 +134,30 @@ TEST_F(RecordingCommandsTest, SavedSelectionHoldsThePartAndLeavesTheCurrentRecor
     EXPECT_EQ(window->recentFiles().names(), recent);
 }
 
+TEST_F(RecordingCommandsTest, OtherFileTypesGoToTheChartExporterAndItsFailureIsShown) {
+    ASSERT_TRUE(commands->openFile(QString::fromStdString(recording.string()), false));
+    std::vector<std::pair<int, Extent>> calls;
+    Status result;
+    commands->setChartExporter([&](int filter, Extent extent, const fs::path& file) {
+        calls.emplace_back(filter, extent);
+        EXPECT_EQ(file, root / "chart.txt");
+        return result;
+    });
+    const QString name = QString::fromStdString((root / "chart.txt").string());
+    EXPECT_TRUE(commands->saveAs(name, RecordingCommands::kSaveFilterText, Extent::VisibleWindow));
+    result = Error{"disk full"};
+    EXPECT_FALSE(commands->saveAs(name, RecordingCommands::kSaveFilterText, Extent::Whole));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, Extent>>{
+                         {RecordingCommands::kSaveFilterText, Extent::VisibleWindow},
+                         {RecordingCommands::kSaveFilterText, Extent::Whole}}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(
+        QStringLiteral("Ошибка записи: Не удалось произвести запись данных в выбранный файл:\r\n") +
+        name))
+        << errors.front().toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - sweep.hk"));
+}
+
 TEST_F(RecordingCommandsTest, SaveWithoutDataSaysSoWithoutADialog) {
     EXPECT_FALSE(commands->save());
     EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка записи: Нет данных для сохранения.")});

@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <tuple>
 
 namespace harvik::gui {
@@ -24,6 +26,28 @@ constexpr const char* kUntitled = "Безымянный";
 constexpr const char* kReadErrorCaption = "Ошибка чтения";
 constexpr const char* kWriteErrorCaption = "Ошибка записи";
 constexpr int kProgressRefreshMs = 50;
+
+// The save dialog's file types and their extensions, in the dialog's order. Vector pictures
+// are SVG here.
+struct SaveFilter {
+    const char* text;
+    const char* suffix;
+};
+constexpr SaveFilter kSaveFilters[] = {
+    {"Данные о сигнале (*.hk)", "hk"},    {"Растровые рисунки (*.png)", "png"},
+    {"Растровые рисунки (*.bmp)", "bmp"}, {"Векторные рисунки (*.svg)", "svg"},
+    {"Текстовые файлы (*.txt)", "txt"},   {"Звуковые файлы (*.wav)", "wav"},
+    {"64-бит doubles (*.dbl)", "dbl"},    {"Microsoft Excel (*.xls)", "xls"},
+};
+static_assert(std::size(kSaveFilters) == RecordingCommands::kSaveFilterCount);
+
+QString exportFailedText(const QString& fileName) {
+    return QStringLiteral("Не удалось произвести запись данных в выбранный файл:\r\n%1\r\n"
+                          "Возможно, недостаточно свободного пространства на диске.\r\n"
+                          "Пожалуйста, увеличьте свободное пространство на диске или\r\n"
+                          "сохраните файл на другой диск.")
+        .arg(fileName);
+}
 
 QString toQString(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
@@ -167,18 +191,37 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
 }
 
 bool RecordingCommands::save() {
-    return saveDialog(Extent::Whole);
+    return saveDialog(Extent::Whole, kSaveFilterRecording);
 }
 
 bool RecordingCommands::saveSelection() {
-    return hasSelection() && saveDialog(Extent::Selection);
+    return hasSelection() && saveDialog(Extent::Selection, kSaveFilterRecording);
 }
 
 bool RecordingCommands::saveVisibleWindow() {
-    return saveDialog(Extent::VisibleWindow);
+    return saveDialog(Extent::VisibleWindow, kSaveFilterRecording);
 }
 
-bool RecordingCommands::saveDialog(Extent extent) {
+bool RecordingCommands::exportChart(int filter, Extent extent) {
+    if (extent == Extent::Selection && !hasSelection())
+        return false;
+    return saveDialog(extent, filter);
+}
+
+bool RecordingCommands::saveAs(const QString& fileName, int filter, Extent extent) {
+    if (filter == kSaveFilterRecording)
+        return saveRecording(fileName, extent);
+    if (!exporter_)
+        return false;
+    const Status written = exporter_(filter, extent, toPath(fileName));
+    if (!written)
+        showError_(QString::fromUtf8(kWriteErrorCaption),
+                   exportFailedText(fileName) + QStringLiteral("\r\n\r\n") +
+                       QString::fromStdString(written.error()));
+    return written.ok();
+}
+
+bool RecordingCommands::saveDialog(Extent extent, int filter) {
     if (!hasData()) {
         showError(kWriteErrorCaption, "Нет данных для сохранения.");
         return false;
@@ -186,15 +229,27 @@ bool RecordingCommands::saveDialog(Extent extent) {
     const QString suggested =
         toQString(saveFolder_ /
                   (saveName_.isEmpty() ? QString::fromUtf8(kUntitled) : saveName_).toStdString());
-    QFileDialog dialog(&window_, QString(), suggested, QStringLiteral("Данные о сигнале (*.hk)"));
+    QStringList filters;
+    const int offered = exporter_ ? kSaveFilterCount : kSaveFilterRecording;
+    for (int i = 0; i < offered; ++i)
+        filters << QString::fromUtf8(kSaveFilters[i].text);
+    QFileDialog dialog(&window_, QString(), suggested);
+    dialog.setNameFilters(filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("hk"));
+    const int preset = std::clamp(filter, 1, offered);
+    dialog.selectNameFilter(filters[preset - 1]);
+    dialog.setDefaultSuffix(QString::fromUtf8(kSaveFilters[preset - 1].suffix));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& f) {
+        dialog.setDefaultSuffix(
+            QString::fromUtf8(kSaveFilters[std::max<qsizetype>(filters.indexOf(f), 0)].suffix));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString name = dialog.selectedFiles().front();
     saveFolder_ = toPath(QFileInfo(name).absolutePath());
     saveName_ = QFileInfo(name).completeBaseName();
-    return saveRecording(name, extent);
+    const auto chosen = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
+    return saveAs(name, static_cast<int>(chosen) + 1, extent);
 }
 
 void RecordingCommands::collectComment() {

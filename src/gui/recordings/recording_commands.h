@@ -42,6 +42,11 @@ public:
     // The save dialog for the selected part (needs a selection) or the visible window.
     bool saveSelection();
     bool saveVisibleWindow();
+    // The save dialog preset to a file type (kSaveFilter...) for the chart's export command.
+    bool exportChart(int filter, Extent extent);
+    // What the save dialog does with the chosen name and filter: a recording for
+    // kSaveFilterRecording, the chart exported for the others.
+    bool saveAs(const QString& fileName, int filter, Extent extent);
     // Saves the recording, or the part `extent` names, under fileName, with the progress
     // dialog for long copies. Only a whole save changes the title and the recent list.
     bool saveRecording(const QString& fileName, Extent extent = Extent::Whole);
@@ -49,6 +54,17 @@ public:
     bool fastSave();
 
     const RecordingAttachments& attachments() const { return attachments_; }
+
+    // The save dialog's file types, numbered from 1 as the dialog lists them.
+    static constexpr int kSaveFilterRecording = 1;
+    static constexpr int kSaveFilterPng = 2;
+    static constexpr int kSaveFilterVector = 4;
+    static constexpr int kSaveFilterText = 5;
+    static constexpr int kSaveFilterCount = 8;
+    // Writes the chart (filters 2-8) over the extent; the failure's text when it could not.
+    using ChartExporter =
+        std::function<Status(int filter, Extent extent, const std::filesystem::path& file)>;
+    void setChartExporter(ChartExporter exporter) { exporter_ = std::move(exporter); }
 
     // The chart's selection as fractions of the whole recording; nothing without a selection.
     using SelectionSource = std::function<std::optional<std::pair<double, double>>()>;
@@ -61,7 +77,7 @@ public:
 
 private:
     bool hasData() const;
-    bool saveDialog(Extent extent);
+    bool saveDialog(Extent extent, int filter);
     void showError(const char* caption, const std::string& message);
     void collectComment();
     void loadSettings();
@@ -78,6 +94,7 @@ private:
     QString saveName_; // the save dialog's file name
     ErrorShower showError_;
     SelectionSource selection_;
+    ChartExporter exporter_;
 };
 
 } // namespace harvik::gui
