@@ -17,6 +17,7 @@ constexpr ProgramCursor kCursors[] = {
     {"SIZE_NESW", 504, Qt::SizeBDiagCursor},  {"MOVE_REF_PT", 505, Qt::CrossCursor},
     {"GO_PREV", 506, Qt::PointingHandCursor}, {"GO_NEXT", 507, Qt::PointingHandCursor},
     {"MOVE_WE", 508, Qt::SplitHCursor},       {"MOVE_NS", 509, Qt::SplitVCursor},
+    {"MARKER_SEL", 200, Qt::SizeHorCursor},
 };
 
 const ProgramCursor* find(const QString& name) {
