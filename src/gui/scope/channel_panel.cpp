@@ -1,13 +1,14 @@
 #include "scope/channel_panel.h"
 
+#include "chart/knob_widget.h"
 #include "scope/level_field.h"
 #include "scope/limited_field.h"
 #include "scope/number_text.h"
 #include "sensors/probe_selector.h"
 #include "sensors/sensor_selector.h"
+#include "util/rounding.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <array>
+#include <cmath>
 
 namespace harvik::gui {
 namespace {
@@ -40,6 +44,66 @@ QToolButton* toggle(const QString& text, const QString& hint, QWidget* parent) {
     b->setToolTip(hint);
     b->setCheckable(true);
     return b;
+}
+
+constexpr std::array<harvik::chart::TSeriesSign, 3> kKnobSigns = {
+    harvik::chart::TSeriesSign::ssReal, harvik::chart::TSeriesSign::ssPositive,
+    harvik::chart::TSeriesSign::ssNegative};
+
+// A unit inside a hint pattern stands for itself, never for a placeholder.
+std::string literalInPattern(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
+bool powerOfTen(double v) {
+    const double e = std::log10(v);
+    return std::fabs(e - roundEven(e)) < 1e-9;
+}
+
+// Labelled ticks of a range list: both ends and every power of ten, except a power of ten right
+// beside an end, whose label would crowd the end's.
+bool labelledRange(std::size_t i, const std::vector<double>& values) {
+    const std::size_t last = values.size() - 1;
+    if (i == 0 || i == last)
+        return true;
+    return i != 1 && i + 1 != last && powerOfTen(values[i]);
+}
+
+// The range knob's list: the channel's range series, labelled with the sensor's sign and base
+// exponent, each entry's hint naming the value with the unit.
+chart::TSeriesValues rangeEntries(int channel, const scope::ChannelConversion& conversion,
+                                  const scope::RangeSeries& series) {
+    const harvik::chart::TSeriesSign sign = kKnobSigns[static_cast<std::size_t>(series.sign)];
+    harvik::chart::LabelSettings labels;
+    labels.BaseExp = conversion.exponent;
+    labels.Sign = sign;
+    labels.Dimension = conversion.unit;
+    labels.DecimalSeparator = ',';
+    harvik::chart::HintSettings hints;
+    hints.HintMain = scope::rangeHint(channel, "%s" + literalInPattern(conversion.unit));
+    hints.BaseExp = conversion.exponent;
+    hints.Sign = sign;
+    hints.Dimension = conversion.unit;
+    hints.DecimalSeparator = ',';
+    chart::TSeriesValues entries(series.values.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double v = series.values[i];
+        entries[i].Value = v;
+        entries[i].Label = harvik::chart::knobLabel(v, labels);
+        entries[i].Major = labelledRange(i, series.values);
+        entries[i].Hint = harvik::chart::knobHint(v, hints);
+    }
+    return entries;
+}
+
+// The same list as far as the user sees it (the places are the knob's own).
+bool sameEntries(const chart::TSeriesValues& a, const chart::TSeriesValues& b) {
+    return std::ranges::equal(a, b, [](const chart::TSeriesValue& x, const chart::TSeriesValue& y) {
+        return x.Value == y.Value && x.Label == y.Label && x.Major == y.Major && x.Hint == y.Hint;
+    });
 }
 
 } // namespace
@@ -68,13 +132,16 @@ QToolButton* ChannelPanel::buildSwitch(int channel, QWidget* page) {
     return b;
 }
 
-QComboBox* ChannelPanel::buildRange(int channel, QWidget* page) {
-    auto* box = new QComboBox(page);
-    ranges_[channel] = box;
-    connect(box, &QComboBox::currentIndexChanged, this, [this, channel, box](int index) {
-        if (updating_ || index < 0)
+chart::KnobWidget* ChannelPanel::buildRange(int channel, QWidget* page) {
+    auto* knob = new chart::KnobWidget(page);
+    knob->SeriesAutomatic = false;
+    knob->DecimalSeparator = ',';
+    knob->setFixedSize(knob->sizeHint());
+    ranges_[channel] = knob;
+    connect(knob, &chart::KnobWidget::valueChanged, this, [this, channel](double value) {
+        // The panel's own settings are announced while it updates, or match the model already.
+        if (updating_ || value <= 0 || value == rangeOf(channel))
             return;
-        const double value = box->itemData(index).toDouble();
         if (channel == scope::kLogicChannel) {
             channels_.logic.range = value;
             channels_.setThreshold(channels_.logic.threshold);
@@ -85,7 +152,12 @@ QComboBox* ChannelPanel::buildRange(int channel, QWidget* page) {
             emit channelChanged(channel);
         }
     });
-    return box;
+    return knob;
+}
+
+double ChannelPanel::rangeOf(int channel) const {
+    return channel == scope::kLogicChannel ? channels_.logic.range
+                                           : channels_.analogue[channel].range;
 }
 
 QLineEdit* ChannelPanel::buildCaption(int channel, QWidget* page) {
@@ -129,11 +201,13 @@ QWidget* ChannelPanel::buildAnaloguePage(int channel) {
     });
     auto* caption = buildCaption(channel, page);
     caption->setToolTip(QStringLiteral("Задайте название аналогового канала %1").arg(channel + 1));
-    grid->addWidget(buildSwitch(channel, page), 0, 0);
-    grid->addWidget(selector, 0, 1);
-    grid->addWidget(buildRange(channel, page), 0, 2);
+    // The range knob on the left, the channel's other controls in two rows beside it.
+    grid->addWidget(buildRange(channel, page), 0, 0, 2, 1);
+    grid->addWidget(buildSwitch(channel, page), 0, 1);
+    grid->addWidget(selector, 0, 2);
     grid->addWidget(inverse, 0, 3);
-    grid->addWidget(caption, 1, 0, 1, 4);
+    grid->addWidget(caption, 1, 1, 1, 4);
+    grid->setColumnStretch(2, 1);
     if (channel == scope::kAnalogueCount - 1) {
         inputMode_ = new QToolButton(page);
         inputMode_->setToolTip(QStringLiteral("Дифференциальный вход (K8 - K7); с Ctrl или "
@@ -189,14 +263,15 @@ QWidget* ChannelPanel::buildLogicPage() {
     autoSetup_->installEventFilter(this);
     auto* caption = buildCaption(l, page);
     caption->setToolTip(QStringLiteral("Задайте название логического канала"));
-    grid->addWidget(buildSwitch(l, page), 0, 0);
-    grid->addWidget(probeSelector_, 0, 1);
-    grid->addWidget(buildRange(l, page), 0, 2);
-    grid->addWidget(threshold_, 0, 3);
-    grid->addWidget(pulseDetector_, 1, 0, 1, 2);
-    grid->addWidget(analogueUse_, 1, 2);
+    grid->addWidget(buildRange(l, page), 0, 0, 3, 1);
+    grid->addWidget(buildSwitch(l, page), 0, 1);
+    grid->addWidget(probeSelector_, 0, 2, 1, 2);
+    grid->addWidget(threshold_, 1, 1, 1, 2);
     grid->addWidget(autoSetup_, 1, 3);
-    grid->addWidget(caption, 2, 0, 1, 4);
+    grid->addWidget(pulseDetector_, 2, 1, 1, 2);
+    grid->addWidget(analogueUse_, 2, 3);
+    grid->addWidget(caption, 3, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
     return page;
 }
 
@@ -235,18 +310,16 @@ bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChannelPanel::fillRanges(int channel) {
-    QComboBox* box = ranges_[channel];
-    const bool logic = channel == scope::kLogicChannel;
+    chart::KnobWidget* knob = ranges_[channel];
     const auto conversion =
-        logic ? scope::conversionFor(nullptr)
-              : scope::conversionFor(sensors_.findSensor(channels_.analogue[channel].sensorId));
-    const scope::RangeSeries series = scope::rangeSeriesFor(conversion);
-    const double current = logic ? channels_.logic.range : channels_.analogue[channel].range;
-    box->clear();
-    for (double v : series.values)
-        box->addItem(q(scope::trimmedDecimal(v, 4) + " " + conversion.unit), v);
-    box->setCurrentIndex(box->findData(series.nearest(current)));
-    box->setToolTip(q(scope::rangeHint(channel, conversion.unit)));
+        channel == scope::kLogicChannel
+            ? scope::conversionFor(nullptr)
+            : scope::conversionFor(sensors_.findSensor(channels_.analogue[channel].sensorId));
+    const chart::TSeriesValues entries =
+        rangeEntries(channel, conversion, scope::rangeSeriesFor(conversion));
+    if (!sameEntries(entries, knob->seriesValues()))
+        knob->setSeriesValues(entries);
+    knob->setSeriesValueNotify(rangeOf(channel));
 }
 
 void ChannelPanel::showTabs() {

@@ -1,6 +1,6 @@
 #pragma once
 // The channel tabs of the oscilloscope window: 1-8, L and E, each with its on/off button,
-// sensor or probe selector, range list, caption and the channel's own switches, over the
+// sensor or probe selector, range knob, caption and the channel's own switches, over the
 // ChannelSetup model of src/lib/scope.
 
 #include "scope/channel_setup.h"
@@ -11,7 +11,6 @@
 #include <array>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -21,6 +20,9 @@ namespace harvik::gui {
 class LimitedField;
 class ProbeSelector;
 class SensorSelector;
+namespace chart {
+class KnobWidget;
+}
 
 class ChannelPanel : public QWidget {
     Q_OBJECT
@@ -47,7 +49,8 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QToolButton* switchButton(int channel) const { return switches_[channel]; }
     QToolButton* inputModeButton() const { return inputMode_; }
-    QComboBox* rangeBox(int channel) const { return ranges_[channel]; }
+    // The range knob of channels 1-8 and L.
+    chart::KnobWidget* rangeKnob(int channel) const { return ranges_[channel]; }
     LimitedField* thresholdField() const { return threshold_; }
 
 signals:
@@ -72,7 +75,8 @@ private:
     QWidget* buildLogicPage();
     QWidget* buildReferencePage();
     QToolButton* buildSwitch(int channel, QWidget* page);
-    QComboBox* buildRange(int channel, QWidget* page);
+    chart::KnobWidget* buildRange(int channel, QWidget* page);
+    double rangeOf(int channel) const;
     QLineEdit* buildCaption(int channel, QWidget* page);
     void fillRanges(int channel);
     void showTabs();
@@ -88,7 +92,7 @@ private:
 
     QTabWidget* tabs_ = nullptr;
     std::array<QToolButton*, 10> switches_{};
-    std::array<QComboBox*, 9> ranges_{};
+    std::array<chart::KnobWidget*, 9> ranges_{};
     std::array<QLineEdit*, 10> captions_{};
     std::array<QToolButton*, 8> inverses_{};
     std::array<SensorSelector*, 8> sensorSelectors_{};

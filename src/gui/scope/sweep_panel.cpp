@@ -1,15 +1,14 @@
 #include "scope/sweep_panel.h"
 
+#include "chart/knob_widget.h"
 #include "scope/level_field.h"
 #include "scope/limited_field.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,6 +26,19 @@ QToolButton* checkButton(const QString& text, const QString& hint, QWidget* pare
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The rate knob's list: the 43 table rates with their short labels (shown at the round rates
+// only) and hints.
+chart::TSeriesValues rateEntries() {
+    chart::TSeriesValues entries(scope::kRates.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].Value = scope::kRates[i];
+        entries[i].Label = scope::rateLabel(i);
+        entries[i].Major = scope::rateLabelShown(i);
+        entries[i].Hint = scope::rateHint(i);
+    }
+    return entries;
 }
 
 } // namespace
@@ -48,16 +60,16 @@ SweepPanel::SweepPanel(scope::SweepSettings& sweep, scope::ChannelSetup& channel
 
 void SweepPanel::buildSweepGroup(QWidget* group) {
     auto* grid = new QGridLayout(group);
-    rate_ = new QComboBox(group);
-    rate_->setToolTip(QStringLiteral("Выберете частоту дискретизации"));
-    for (std::size_t i = 0; i < scope::kRates.size(); ++i) {
-        rate_->addItem(q(scope::rateLabel(i)), scope::kRates[i]);
-        rate_->setItemData(static_cast<int>(i), q(scope::rateHint(i)), Qt::ToolTipRole);
-    }
-    connect(rate_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (updating_ || index < 0)
+    rate_ = new chart::KnobWidget(group);
+    rate_->SeriesAutomatic = false;
+    rate_->DecimalSeparator = ',';
+    rate_->setFixedSize(rate_->sizeHint());
+    rate_->setSeriesValues(rateEntries());
+    connect(rate_, &chart::KnobWidget::valueChanged, this, [this](double value) {
+        // The panel's own settings are announced while it updates, or match the model already.
+        if (updating_ || value <= 0 || value == sweep_.rate)
             return;
-        sweep_.rate = scope::kRates[static_cast<std::size_t>(index)];
+        sweep_.rate = value;
         refresh();
         emit settingsChanged();
     });
@@ -66,11 +78,13 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     lengthLabel_ = new QLabel(group);
     preTriggerLabel_ = new QLabel(group);
     preTriggerLabel_->setToolTip(QString::fromUtf8(scope::kPreTriggerLabelHint));
-    grid->addWidget(rate_, 0, 0, 1, 2);
-    grid->addWidget(preTrigger_, 1, 0);
-    grid->addWidget(preTriggerLabel_, 1, 1);
-    grid->addWidget(length_, 2, 0);
-    grid->addWidget(lengthLabel_, 2, 1);
+    // The rate knob on the left, the two length fields with their durations beside it.
+    grid->addWidget(rate_, 0, 0, 2, 1);
+    grid->addWidget(preTrigger_, 0, 1);
+    grid->addWidget(preTriggerLabel_, 0, 2);
+    grid->addWidget(length_, 1, 1);
+    grid->addWidget(lengthLabel_, 1, 2);
+    grid->setColumnStretch(2, 1);
 
     connect(length_, &LimitedField::valueChanged, this, [this](double v) {
         if (updating_)
@@ -223,10 +237,9 @@ void SweepPanel::refresh() {
     rules_.settle(sweep_, channels_);
     const scope::SweepView v = scope::sweepView(sweep_, channels_, deviceRate_());
 
-    auto* model = qobject_cast<QStandardItemModel*>(rate_->model());
-    for (int i = 0; i < rate_->count(); ++i)
-        model->item(i)->setEnabled(static_cast<std::size_t>(i) <= v.highestRate);
-    rate_->setCurrentIndex(static_cast<int>(scope::rateIndex(sweep_.rate)));
+    // Rates above the limit are disabled; the rules have already moved the rate below it.
+    rate_->setEnableLimits(0, v.rateLimit);
+    rate_->setSeriesValueNotify(sweep_.rate);
 
     length_->setLimits(static_cast<double>(v.lengthLimits.min),
                        static_cast<double>(v.lengthLimits.max));

@@ -1,5 +1,5 @@
 #pragma once
-// The sweep group (" Развертка ": rate, record length, pre-trigger) and the trigger group
+// The sweep group (" Развертка ": rate knob, record length, pre-trigger) and the trigger group
 // (" Синхро ": trigger button with its channel menu, edge, kind, differential level) of the
 // oscilloscope window, over the settings models of src/lib/scope.
 
@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -18,6 +17,9 @@ class QToolButton;
 namespace harvik::gui {
 
 class LimitedField;
+namespace chart {
+class KnobWidget;
+}
 
 class SweepPanel : public QWidget {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     // after a load, a mode change or a channel change.
     void refresh();
 
-    QComboBox* rateBox() const { return rate_; }
+    chart::KnobWidget* rateKnob() const { return rate_; }
     QToolButton* triggerButton() const { return trigger_; }
     LimitedField* lengthField() const { return length_; }
     LimitedField* preTriggerField() const { return preTrigger_; }
@@ -65,7 +67,7 @@ private:
     bool updating_ = false;
     bool alarm_ = false;
 
-    QComboBox* rate_ = nullptr;
+    chart::KnobWidget* rate_ = nullptr;
     LimitedField* length_ = nullptr;
     LimitedField* preTrigger_ = nullptr;
     QLabel* lengthLabel_ = nullptr;

@@ -1,13 +1,12 @@
 #include "../../scope/run_fakes.h"
+#include "chart/knob_widget.h"
 #include "scope/channel_panel.h"
 #include "scope/limited_field.h"
 #include "scope/run_timer_driver.h"
 #include "scope/sweep_panel.h"
 #include "scope/system_run_clock.h"
 
-#include <QComboBox>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -27,11 +26,14 @@ TEST(ScopePanels, RatesAboveTheLimitAreDisabledAndTheRateMovesDown) {
     sweep.mode = scope::MeasureMode::Recorder;
     SweepPanel panel(sweep, channels, rules, sensors, [&] { return sweep.rate; });
     EXPECT_EQ(sweep.rate, 150000);
-    const auto* model = qobject_cast<QStandardItemModel*>(panel.rateBox()->model());
-    const int top = static_cast<int>(scope::rateIndex(150000));
-    EXPECT_TRUE(model->item(top)->isEnabled());
-    EXPECT_FALSE(model->item(top + 1)->isEnabled());
-    EXPECT_EQ(panel.rateBox()->currentIndex(), top);
+    chart::KnobWidget* rate = panel.rateKnob();
+    EXPECT_DOUBLE_EQ(rate->seriesValue(), 150000);
+    // 150 kHz is the last enabled entry: the knob turns no further, and End stops there.
+    QTest::keyClick(rate, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(rate->seriesValue(), 150000);
+    QTest::keyClick(rate, Qt::Key_Home);
+    QTest::keyClick(rate, Qt::Key_End);
+    EXPECT_DOUBLE_EQ(rate->seriesValue(), 150000);
 }
 
 TEST(ScopePanels, LengthTextOutsideItsLimitsTurnsTheFrameRed) {
