@@ -104,7 +104,7 @@ void BM_Memcpy(benchmark::State& state) {
 
 void channelCounts(benchmark::internal::Benchmark* b) {
     for (std::int64_t samples : {1 << 14, 1 << 20})
-        for (std::int64_t n : {1, 2, 3, 4, 8})
+        for (std::int64_t n = 1; n <= 8; ++n)
             b->Args({n, samples});
 }
 
