@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SelectionModel::kKeyD, true, true, 2, 8, false},
                       KeyCase{SelectionModel::kKeyA, false, true, 0, 8.05, true}));
 
-TEST(SelectionModel, KeysNeverInvertTheRange) {
+TEST(SelectionModel, KeysNeverInvertTheRangeAndADisabledToolIgnoresInput) {
     Counted c;
     c.model.setSelection(true, 5, 5.05);
     c.resetCounts();
@@ -234,6 +234,9 @@ TEST(SelectionModel, KeysNeverInvertTheRange) {
     c.model.Enabled = false;
     EXPECT_FALSE(c.key(SelectionModel::kKeyD, true, true));
     EXPECT_TRUE(c.model.selected());
+    c.model.updateEdges(kView.Bottom);
+    EXPECT_FALSE(c.mouse(MouseKind::Down, c.model.leftPx(), kView.Plot.Bottom + 2).Handled);
+    EXPECT_FALSE(c.model.dragging());
 }
 
 TEST(SelectionModel, HintNamesTheEdgeAndItsKeys) {

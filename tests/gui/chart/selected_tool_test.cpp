@@ -104,6 +104,9 @@ TEST_F(SelectedToolTest, HandlesKeysCursorAndHint) {
     EXPECT_NEAR(tool.lower(), (170 - 64) / 0.528, 1e-9);
     send(QEvent::MouseMove, {450, 100}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
+    tool.SelfControlCursor = false; // the owner sets the cursor
+    send(QEvent::MouseMove, {331, below}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
 
     const double lower = tool.lower();
     QTest::keyClick(&widget, Qt::Key_Left, Qt::ShiftModifier); // 1 % of the visible 1000
