@@ -26,7 +26,7 @@ namespace {
 // L states are written in stores of this many bytes.
 constexpr std::uint64_t kFillBytes = 16;
 // Values decoded from one rewritten copy of the stream.
-constexpr std::uint64_t kBlockValues = 4096;
+constexpr std::uint64_t kBlockValues = 8192;
 // The copy: the pairs of a block's values, the low-bits byte after the last, and room for the
 // frame loop's 16-byte loads past the end.
 constexpr std::uint64_t kCopySlack = 16;
