@@ -306,6 +306,7 @@ TEST_F(RunControlTest, RecorderRunFollowsTheStreamAndSavesItsHeader) {
     EXPECT_EQ(log, (Log{"prepare", "beforeUserRun", "reset", "N2", "streamStart", "N0",
                         "showStream 2000", "N2", "showStream 5000", "N2", "streamStop",
                         "streamFinished", "showStream 5200", "N1"}));
+    EXPECT_FALSE(host.lastFollow.followEnd) << "the last update keeps the view scrolled back";
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(control.dataState(), DataSourceState::LiveStream);
 }

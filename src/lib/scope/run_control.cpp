@@ -148,6 +148,7 @@ void RunControl::start(bool byUser) {
     frames_.clear();
     currentFrame_ = 0;
     streamSamples_ = 0;
+    visibleEnd_ = 1;
     totalRunDays_ = 0;
     unsaved_ = false;
     chartHasData_ = false;
@@ -369,6 +370,7 @@ void RunControl::streamData(std::uint64_t samples, double visibleEnd) {
 }
 
 void RunControl::showStream(std::uint64_t samples, double visibleEnd) {
+    visibleEnd_ = visibleEnd;
     const FollowUpdate follow = followUpdate({chartHasData_, visibleEnd, streamSamples_, samples,
                                               host_.recorderWindow(), host_.recorderRate()});
     streamSamples_ = samples;
@@ -386,8 +388,9 @@ void RunControl::streamEnded(const StreamEnd& end) {
         restartFailed = true;
     }
     host_.streamFinished(end.header);
+    // The last update keeps the view where the user left it.
     if (end.samples > 0)
-        showStream(end.samples, 1.0);
+        showStream(end.samples, visibleEnd_);
     stopNow();
     if (restartFailed)
         return;

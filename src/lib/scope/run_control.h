@@ -134,6 +134,7 @@ private:
     bool unsaved_ = false;
     bool autoSave_ = false;
     double totalRunDays_ = 0;
+    double visibleEnd_ = 1; // the visible end the last stream update reported
     FrameTable frames_;
     std::size_t currentFrame_ = 0;
     std::uint64_t streamSamples_ = 0;
