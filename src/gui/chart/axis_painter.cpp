@@ -40,20 +40,42 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+double timeIncrement(const TimeAxis& t) {
+    return t.GridIncrement > 0 ? t.GridIncrement : gridIncrement(t.Maximum - t.Minimum);
+}
+
+// Every how many ticks a label stands so that labels keep their minimum spacing.
+long long labelEvery(double increment, const TimeAxis& t, int axisPixels) {
+    const double span = t.Maximum - t.Minimum;
+    if (t.MinLabelSpacing <= 0 || !(increment > 0) || !(span > 0))
+        return 1;
+    const double tickPixels = increment / span * axisPixels;
+    constexpr long long kMantissas[] = {1, 2, 5};
+    for (long long decade = 1; decade <= 1'000'000; decade *= 10)
+        for (long long m : kMantissas)
+            if (static_cast<double>(m * decade) * tickPixels >= t.MinLabelSpacing)
+                return m * decade;
+    return 1;
+}
+
 void paintTimeAxis(QPainter& painter, const ChartScene& scene) {
     const PixelRect plot = scene.plotRect();
     const TimeAxis& t = scene.timeAxis();
     const AxisMapping map = scene.timeMapping();
     const int e = timeExponent(scene);
-    const double increment = gridIncrement(t.Maximum - t.Minimum);
+    const double increment = timeIncrement(t);
     const int decimals = std::max(decimalsFor(increment * std::pow(10.0, -e)), 0);
     painter.setPen(scene.colors().TimeAxis);
     const QFontMetrics metrics = painter.fontMetrics();
+    const long long every = labelEvery(increment, t, plot.width());
     int lastRight = -1000000;
     for (double v : gridValues(t.Minimum, t.Maximum, increment)) {
         const int x = static_cast<int>(std::lround(map.pixelOf(v)));
         painter.drawLine(x, plot.Bottom, x, plot.Bottom + kTick);
-        const QString label = qs(harvik::formatTimeLabel(v, e, decimals, ""));
+        if (std::llround(v / increment) % every != 0)
+            continue;
+        const QString label =
+            t.LabelText ? t.LabelText(v) : qs(harvik::formatTimeLabel(v, e, decimals, ""));
         const int w = metrics.horizontalAdvance(label);
         // Labels that would overlap the previous one are left out.
         if (x - w / 2 <= lastRight + 4)
@@ -119,6 +141,8 @@ void paintValueAxis(QPainter& painter, const ChartScene& scene, std::size_t inde
 
 QString timeAxisTitle(const ChartScene& scene) {
     const TimeAxis& t = scene.timeAxis();
+    if (t.TitleText)
+        return *t.TitleText;
     if (t.Title.isEmpty())
         return {};
     return t.Title + QStringLiteral(", ") +
@@ -132,7 +156,7 @@ void paintGrids(QPainter& painter, const ChartScene& scene) {
     const TimeAxis& t = scene.timeAxis();
     if (t.Grid) {
         const AxisMapping map = scene.timeMapping();
-        for (double v : gridValues(t.Minimum, t.Maximum, gridIncrement(t.Maximum - t.Minimum))) {
+        for (double v : gridValues(t.Minimum, t.Maximum, timeIncrement(t))) {
             const int x = static_cast<int>(std::lround(map.pixelOf(v)));
             painter.drawLine(x, plot.Top, x, plot.Bottom - 1);
         }

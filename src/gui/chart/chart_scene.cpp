@@ -23,6 +23,11 @@ void ChartScene::attach(ChartTool& tool) {
     tools_.attach(tool);
 }
 
+void ChartScene::attachLast(ChartTool& tool) {
+    tool.scene_ = this;
+    tools_.attachLast(tool);
+}
+
 void ChartScene::setSize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);

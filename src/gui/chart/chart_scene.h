@@ -33,6 +33,13 @@ struct TimeAxis {
     bool Grid = true;
     int ExpMin = -12;
     int ExpMax = 12;
+    // An owner of the axis (the scroll bar) may take over its labels, grid increment and title;
+    // empty or zero means the axis' own (seconds with a prefix, "Title, prefix + Unit").
+    std::function<QString(double)> LabelText;
+    double GridIncrement = 0;
+    std::optional<QString> TitleText;
+    // Labels stand on every k-th tick (k of 1, 2, 5, 10, ...) at least this many pixels apart.
+    int MinLabelSpacing = 0;
 };
 
 struct ValueAxis {
@@ -101,6 +108,8 @@ public:
     harvik::chart::ToolList& tools() { return tools_; }
     // Tools of this scene are ChartTools; attaching one sets its scene.
     void attach(ChartTool& tool);
+    // A tool that sees input after all others (the scroll bar's chart actions).
+    void attachLast(ChartTool& tool);
 
     void setSize(int width, int height);
     int width() const { return width_; }

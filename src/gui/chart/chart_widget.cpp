@@ -99,11 +99,15 @@ void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     dispatch(event, harvik::chart::MouseKind::DoubleClick);
 }
 
-void ChartWidget::keyPressEvent(QKeyEvent* event) {
+bool ChartWidget::dispatchKey(const QKeyEvent& event) {
     harvik::chart::KeyEvent e;
-    e.Key = event->key();
-    e.Mods = modifiersOf(event->modifiers());
-    if (!scene_.tools().dispatchKey(e))
+    e.Key = event.key();
+    e.Mods = modifiersOf(event.modifiers());
+    return scene_.tools().dispatchKey(e);
+}
+
+void ChartWidget::keyPressEvent(QKeyEvent* event) {
+    if (!dispatchKey(*event))
         QWidget::keyPressEvent(event);
 }
 

@@ -17,6 +17,8 @@ public:
     ChartScene& scene() { return scene_; }
     // Repaints everything, the series layer included (after data or axes changed).
     void refresh();
+    // Offers a key to the chart's tools (keys another control received for the chart).
+    bool dispatchKey(const QKeyEvent& event);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
