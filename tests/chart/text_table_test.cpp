@@ -109,11 +109,16 @@ TEST(TextTable, EndsAtTheLastCompleteRowThatFits) {
 }
 
 TEST(TextTable, TheDefaultLimitIs32MiB) {
-    // Rows of 27 characters: the 32 MiB end falls inside the last row that is left out.
-    const std::vector<PlainSeries> one = {
-        sampled("A", 0, 1300000, 1, [](int i) { return double(i % 1000); })};
-    const std::string text = BuildTextTable(one, "X", false, 24, false, 0, 2e6, kDot);
-    EXPECT_EQ(text.size(), (kTextTableLimit / 27) * 27);
+    // Rows of 77 characters (three cells of 24 and CR LF): the 32 MiB end falls inside the
+    // first row left out.
+    const auto value = [](int i) {
+        return double(i % 1000);
+    };
+    const std::vector<PlainSeries> two = {sampled("A", 0, 500000, 1, value),
+                                          sampled("B", 0, 500000, 1, value)};
+    const std::string text = BuildTextTable(two, "X", false, 24, true, 0, 1e6, kDot);
+    EXPECT_EQ(text.size(), (kTextTableLimit / 77) * 77);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
 struct StepCase {

@@ -75,10 +75,10 @@ IndexSpan IndexRange(const PlainSeries& series, double xFrom, double xTo) {
 }
 
 std::size_t characterCount(std::string_view text) {
-    std::size_t characters = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++characters)
-        nextCodePoint(text, pos);
-    return characters;
+    // Every character has exactly one byte that is not a continuation byte.
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string PadText(std::string_view text, std::size_t width) {

@@ -46,7 +46,9 @@ std::optional<std::size_t> nextReference(const std::vector<Column>& columns) {
 // Rows are appended only while the whole row fits under the limit.
 class TableText {
 public:
-    explicit TableText(std::size_t limit) : limit_(limit) {}
+    TableText(std::size_t limit, std::size_t expected) : limit_(limit) {
+        text_.reserve(std::min(limit, expected));
+    }
     bool add(const std::string& row) {
         const std::size_t characters = characterCount(row);
         if (characters > limit_ - used_)
@@ -98,8 +100,15 @@ std::string formatTableNumber(double value, int decimals, const NumberSeparators
         plain = formatGrouped(value, shown, '.', ',');
     }
     std::string out;
-    for (const char c : plain)
-        out += c == '.' ? separators.Decimal : c == ',' ? separators.Group : std::string(1, c);
+    out.reserve(plain.size() + 8);
+    for (const char c : plain) {
+        if (c == '.')
+            out += separators.Decimal;
+        else if (c == ',')
+            out += separators.Group;
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -119,7 +128,12 @@ std::string BuildTextTable(std::span<const PlainSeries> series, std::string_view
     };
     const std::string emptyCell(w + 1, ' ');
 
-    TableText out(limit);
+    // Every row takes at least one point, so there are no more rows than points.
+    std::size_t points = 1;
+    for (const Column& c : columns)
+        points += static_cast<std::size_t>(std::max<std::int64_t>(c.end - c.cursor + 1, 0));
+    const std::size_t rowChars = (w + 1) * (columns.size() + (xColumn ? 1 : 0)) + 2;
+    TableText out(limit, points * rowChars);
     std::string row;
     if (header) {
         if (xColumn)
