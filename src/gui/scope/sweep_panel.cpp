@@ -1,6 +1,7 @@
 #include "scope/sweep_panel.h"
 
 #include "chart/knob_widget.h"
+#include "scope/channel_panel.h"
 #include "scope/level_field.h"
 #include "scope/limited_field.h"
 
@@ -65,6 +66,7 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     rate_->DecimalSeparator = ',';
     rate_->setFixedSize(rate_->sizeHint());
     rate_->setSeriesValues(rateEntries());
+    keepKnobLabelsInside(*rate_);
     connect(rate_, &chart::KnobWidget::valueChanged, this, [this](double value) {
         // The panel's own settings are announced while it updates, or match the model already.
         if (updating_ || value <= 0 || value == sweep_.rate)

@@ -5,6 +5,7 @@
 #include "scope/sweep_panel.h"
 #include "sensors/sensor_selector.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -71,7 +72,7 @@ protected:
     scope::SweepRules rules;
     sensors::SensorCatalogue sensors = scope::testing::catalogueWith(
         {sensorWithUnit("p5", 0, 5, "бар"), sensorWithUnit("n50", 0, -50, "бар"),
-         sensorWithUnit("pct", 0, 100, "%")});
+         sensorWithUnit("pct", 0, 100, "%"), sensorWithUnit("mv", 0, -0.5, "В")});
     sensors::ProbeCatalogue probes;
     SweepPanel sweepPanel{sweep, channels, rules, sensors, [this] {
                               return sweep.rate;
@@ -269,6 +270,47 @@ TEST_F(ScopeKnobs, RefreshShowsTheModelWithoutAnnouncingAChange) {
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(level.count(), 0);
     EXPECT_DOUBLE_EQ(sweep.rate, 5000);
+}
+
+} // namespace
+} // namespace harvik::gui
+
+namespace harvik::gui {
+namespace {
+
+// Labels drawn with the real font stay whole inside the control and apart from each other.
+void expectLabelsInside(const KnobWidget& knob) {
+    const QFontMetricsF metrics(knob.LabelsFont);
+    const double h = metrics.tightBoundingRect(QStringLiteral("0")).height();
+    std::vector<QRectF> placed;
+    for (const chart::TSeriesValue& e : knob.seriesValues()) {
+        if (!e.Major)
+            continue;
+        SCOPED_TRACE(e.Label);
+        const QRectF box(e.LabelX, e.LabelY,
+                         metrics.horizontalAdvance(QString::fromStdString(e.Label)), h);
+        EXPECT_GE(box.left(), 0);
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LE(box.right(), knob.width());
+        EXPECT_LE(box.bottom(), knob.height());
+        for (const QRectF& other : placed)
+            EXPECT_FALSE(box.intersects(other));
+        placed.push_back(box);
+    }
+}
+
+TEST_F(ScopeKnobs, KnobLabelsStayInsideTheControl) {
+    {
+        SCOPED_TRACE("rate");
+        expectLabelsInside(*sweepPanel.rateKnob());
+    }
+    for (const char* id : {"", "p5", "n50", "pct", "mv"}) {
+        SCOPED_TRACE(id);
+        channels.applySensor(0, sensors.findSensor(id), false);
+        channelPanel.refresh();
+        expectLabelsInside(*channelPanel.rangeKnob(0));
+    }
+    expectLabelsInside(*channelPanel.rangeKnob(scope::kLogicChannel));
 }
 
 } // namespace
