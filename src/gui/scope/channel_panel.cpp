@@ -292,14 +292,15 @@ QWidget* ChannelPanel::buildLogicPage() {
     autoSetup_->installEventFilter(this);
     auto* caption = buildCaption(l, page);
     caption->setToolTip(QStringLiteral("Задайте название логического канала"));
-    grid->addWidget(buildRange(l, page), 0, 0, 3, 1);
+    // The range knob on the left; the check boxes take a row each to fit the column.
+    grid->addWidget(buildRange(l, page), 0, 0, 4, 1);
     grid->addWidget(buildSwitch(l, page), 0, 1);
     grid->addWidget(probeSelector_, 0, 2, 1, 2);
     grid->addWidget(threshold_, 1, 1, 1, 2);
     grid->addWidget(autoSetup_, 1, 3);
-    grid->addWidget(pulseDetector_, 2, 1, 1, 2);
-    grid->addWidget(analogueUse_, 2, 3);
-    grid->addWidget(caption, 3, 0, 1, 4);
+    grid->addWidget(pulseDetector_, 2, 1, 1, 3);
+    grid->addWidget(analogueUse_, 3, 1, 1, 3);
+    grid->addWidget(caption, 4, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     return page;
 }

@@ -313,5 +313,16 @@ TEST_F(ScopeKnobs, KnobLabelsStayInsideTheControl) {
     expectLabelsInside(*channelPanel.rangeKnob(scope::kLogicChannel));
 }
 
+// The panels sit in the window's 400-pixel control column, beside its scroll bar and margins.
+TEST_F(ScopeKnobs, PanelsFitTheControlColumn) {
+    constexpr int kRoom = 400 - 40;
+    EXPECT_LE(sweepPanel.minimumSizeHint().width(), kRoom);
+    EXPECT_LE(channelPanel.minimumSizeHint().width(), kRoom);
+    for (int tab = 0; tab < channelPanel.tabs()->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_LE(channelPanel.tabs()->widget(tab)->minimumSizeHint().width(), kRoom);
+    }
+}
+
 } // namespace
 } // namespace harvik::gui
