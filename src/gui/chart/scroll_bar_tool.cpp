@@ -76,6 +76,9 @@ void ScrollBarChartTool::key(harvik::chart::KeyEvent& event) {
 QString ScrollBarChartTool::cursorPosition(int x, int y) const {
     const ChartScene& s = *scene();
     const double t = s.timeMapping().valueAt(x);
+    if (bar_.OnGetCursorPos)
+        if (QString own = bar_.OnGetCursorPos(t, x, y); !own.isEmpty())
+            return own;
     QString text =
         QStringLiteral("X = ") +
         QString::fromStdString(harvik::chart::cursorTimeText(t, bar_.model().labelContext()));

@@ -178,7 +178,8 @@ void ChartScrollControlBar::setChart(ChartWidget* chart) {
         chart_->installEventFilter(this);
         chart_->scene().attachLast(*tool_);
         chart_->scene().timeAxis().LabelText = [this](double v) {
-            return QString::fromStdString(model_.labelText(v, false));
+            return QString::fromStdString(
+                model_.labelText(OnGetLabelValue ? OnGetLabelValue(v) : v, false));
         };
         chart_->scene().timeAxis().MinLabelSpacing = kLabelSpacing;
         syncChart();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -98,6 +99,10 @@ public:
     bool EnabledShortCut = true;
     bool EnabledPopupMenu = true;
     bool CursorPosHint = false;
+    // May replace a label's value before it is written.
+    std::function<double(double value)> OnGetLabelValue;
+    // May supply the cursor-position text for a time (an empty result keeps the bar's own).
+    std::function<QString(double time, int x, int y)> OnGetCursorPos;
     QColor ZoomRectBrusColor = QColor(167, 177, 203);
     QColor ZoomRectPenColor = QColor(10, 36, 106);
     int ZoomRectTransparency = 70;

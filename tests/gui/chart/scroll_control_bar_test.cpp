@@ -337,6 +337,22 @@ TEST_F(ScrollBarTest, ContextMenuEntriesAndTheirStates) {
     EXPECT_TRUE(bar->viewfinder());
 }
 
+TEST_F(ScrollBarTest, CursorPositionHint) {
+    bar->setRange(Placement::Start, 2, 0); // 0 ... 2 s
+    const QPoint at = inPlot(0.5);
+    QTest::mouseMove(chart, at);
+    EXPECT_TRUE(chart->toolTip().isEmpty());
+    bar->CursorPosHint = true;
+    sendMove(at, Qt::NoModifier);
+    const double y = chart->scene().valueMapping(0).valueAt(at.y());
+    EXPECT_EQ(chart->toolTip(), QStringLiteral("X = 1 с; Y = ") + QString::number(y, 'f', 3));
+    bar->OnGetCursorPos = [](double, int, int) {
+        return QStringLiteral("own");
+    };
+    sendMove(at, Qt::NoModifier);
+    EXPECT_EQ(chart->toolTip(), "own");
+}
+
 TEST_F(ScrollBarTest, HintsNameTheirKeys) {
     EXPECT_EQ(bar->zoomOutButton()->toolTip(), "Уменьшить масштаб по оси X (Ctrl+-)");
     EXPECT_EQ(bar->firstButton()->toolTip(), "Перейти к первому кадру (Ctrl+Home)");
