@@ -142,6 +142,8 @@ ChannelPanel::ChannelPanel(scope::ChannelSetup& channels, const sensors::SensorC
     : QWidget(parent), channels_(channels), sensors_(sensors), probes_(probes) {
     auto* layout = new QGridLayout(this);
     tabs_ = new QTabWidget(this);
+    // Pages without a frame of their own share the window colour with the range knobs.
+    tabs_->setDocumentMode(true);
     layout->addWidget(tabs_);
     for (int ch = 0; ch < scope::kAnalogueCount; ++ch)
         tabs_->addTab(buildAnaloguePage(ch), QString());
@@ -212,6 +214,9 @@ QWidget* ChannelPanel::buildAnaloguePage(int channel) {
         "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
         "требуемую настройку канала"));
     sensorSelectors_[channel] = selector;
+    // The selector takes the row's free width, whatever the length of the sensor's name, so
+    // that a long name never pushes the row out of the control column.
+    selector->setSizePolicy(QSizePolicy::Ignored, selector->sizePolicy().verticalPolicy());
     connect(
         selector, &CatalogueSelector::selectionChanged, this, [this, channel](const QString& id) {
             channels_.applySensor(channel, sensors_.findSensor(id.toStdString()), nameBySetting_);
@@ -252,6 +257,8 @@ QWidget* ChannelPanel::buildLogicPage() {
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
     probeSelector_ = new ProbeSelector(probes_, page);
+    probeSelector_->setSizePolicy(QSizePolicy::Ignored,
+                                  probeSelector_->sizePolicy().verticalPolicy());
     connect(probeSelector_, &CatalogueSelector::selectionChanged, this, [this](const QString& id) {
         channels_.applyProbe(probes_.findProbe(id.toStdString()), nameBySetting_);
         refresh();

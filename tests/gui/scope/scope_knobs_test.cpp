@@ -316,6 +316,10 @@ TEST_F(ScopeKnobs, KnobLabelsStayInsideTheControl) {
 // The panels sit in the window's 400-pixel control column, beside its scroll bar and margins.
 TEST_F(ScopeKnobs, PanelsFitTheControlColumn) {
     constexpr int kRoom = 400 - 40;
+    // A long sensor name on the selector does not widen the tab.
+    sensors.categories[0].sensors[0].name = std::string(80, 'W');
+    channels.applySensor(0, sensors.findSensor("p5"), false);
+    channelPanel.refresh();
     EXPECT_LE(sweepPanel.minimumSizeHint().width(), kRoom);
     EXPECT_LE(channelPanel.minimumSizeHint().width(), kRoom);
     for (int tab = 0; tab < channelPanel.tabs()->count(); ++tab) {
