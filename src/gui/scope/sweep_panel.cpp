@@ -107,7 +107,6 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
 }
 
 void SweepPanel::buildTriggerGroup(QWidget* group) {
-    auto* row = new QHBoxLayout(group);
     trigger_ = new QToolButton(group);
     trigger_->setCheckable(true);
     trigger_->setPopupMode(QToolButton::MenuButtonPopup);
@@ -145,7 +144,13 @@ void SweepPanel::buildTriggerGroup(QWidget* group) {
         if (!updating_)
             changeTrigger([this, v] { sweep_.trigger.differentialLevel = v; });
     });
-    for (QWidget* w : std::initializer_list<QWidget*>{trigger_, rising_, falling_, absolute_,
+    // The trigger button shows the channel's caption: it takes a row of its own, the edge, kind
+    // and level controls the row below.
+    auto* rows = new QVBoxLayout(group);
+    rows->addWidget(trigger_);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
+    for (QWidget* w : std::initializer_list<QWidget*>{rising_, falling_, absolute_,
                                                       differentialKind_, differential_})
         row->addWidget(w);
 }
