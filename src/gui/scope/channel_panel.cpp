@@ -3,7 +3,6 @@
 #include "chart/knob_widget.h"
 #include "scope/level_field.h"
 #include "scope/limited_field.h"
-#include "scope/number_text.h"
 #include "sensors/probe_selector.h"
 #include "sensors/sensor_selector.h"
 #include "util/rounding.h"
