@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     hooks.saveRecording = [&files] {
         return files->save();
     };
+    hooks.selectionShown = [&files] {
+        return files != nullptr && files->hasSelection();
+    };
     hooks.askBeforeDataLost = [&files] {
         return files->askBeforeReplacing();
     };
@@ -99,8 +102,24 @@ int main(int argc, char** argv) {
         context.resetTitle = [&window] {
             window.setRecordingTitle({});
         };
+        context.exportChart = [&recordingCommands](int filter, harvik::Extent extent) {
+            recordingCommands.exportChart(filter, extent);
+        };
+        context.saveSelection = [&recordingCommands] {
+            recordingCommands.saveSelection();
+        };
+        context.selectionChanged = [&window] {
+            window.refreshActionStates();
+        };
         context.debug = window.debugMode();
-        return new harvik::gui::OscilloscopeWindow(std::move(context));
+        auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));
+        recordingCommands.setSelectionSource(
+            [oscilloscope] { return oscilloscope->selectionFractions(); });
+        recordingCommands.setChartExporter(
+            [oscilloscope](int filter, harvik::Extent extent, const std::filesystem::path& file) {
+                return oscilloscope->exportChart(filter, extent, file);
+            });
+        return oscilloscope;
     });
 
     window.startUp();

@@ -3,80 +3,131 @@
 #include "chart/stacked_channels.h"
 #include "export/palette_png.h"
 #include "export/series_files.h"
+#include "util/atomic_file.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 
 namespace harvik::gui::chart {
 namespace {
 
 using harvik::chart::PlainSeries;
 
-constexpr int kTextColumnWidth = 24;
-
 QString toQString(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
-
-// The time axis limited to a range while a picture is drawn.
-class TimeRangeOverride {
-public:
-    TimeRangeOverride(ChartScene& scene, double from, double to)
-        : scene_(scene), saved_(scene.timeAxis()) {
-        scene.timeAxis().Minimum = from;
-        scene.timeAxis().Maximum = to > from ? to : from + 1e-9;
-        scene.invalidateSeries();
-    }
-    ~TimeRangeOverride() {
-        scene_.timeAxis() = saved_;
-        scene_.invalidateSeries();
-    }
-    TimeRangeOverride(const TimeRangeOverride&) = delete;
-    TimeRangeOverride& operator=(const TimeRangeOverride&) = delete;
-
-private:
-    ChartScene& scene_;
-    TimeAxis saved_;
-};
 
 Status writeFailure(const std::filesystem::path& file) {
     return Error{"Не удалось записать файл " + file.string()};
 }
 
+QSize sceneSize(const ChartScene& scene) {
+    return {std::max(scene.width(), 1), std::max(scene.height(), 1)};
+}
+
 Status savePicture(ChartScene& scene, const ChartExport& what, const std::filesystem::path& file) {
-    const int width = std::max(scene.width(), 1);
-    const int height = std::max(scene.height(), 1);
-    TimeRangeOverride range(scene, what.From, what.To);
+    const QSize size = sceneSize(scene);
     if (what.Format == ChartFileFormat::Svg) {
-        QSvgGenerator svg;
-        svg.setFileName(toQString(file));
-        svg.setSize(QSize(width, height));
-        svg.setViewBox(QRect(0, 0, width, height));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return writeFailure(file);
-        scene.paint(painter, false);
-        return painter.end() ? Status{} : writeFailure(file);
+        const QByteArray svg = svgOfTimeRange(scene, size, what.From, what.To);
+        std::span bytes(reinterpret_cast<const std::uint8_t*>(svg.constData()),
+                        static_cast<std::size_t>(svg.size()));
+        return writeFileAtomically(file, bytes) ? Status{} : writeFailure(file);
     }
-    const QImage image = renderImage(scene, width, height);
-    scene.setSize(width, height);
+    QImage image(size, QImage::Format_RGB32);
+    paintTimeRange(scene, image, size, what.From, what.To);
     if (what.Format == ChartFileFormat::Bmp)
-        return image.convertToFormat(QImage::Format_RGB888).save(toQString(file), "BMP")
-                   ? Status{}
-                   : writeFailure(file);
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
-        std::copy(line, line + width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        return image.save(toQString(file), "BMP") ? Status{} : writeFailure(file);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width()) * size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(line, line + size.width(),
+                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * size.width());
     }
-    return exporting::savePalettePng(file, width, height, pixels);
+    return exporting::savePalettePng(file, size.width(), size.height(), pixels);
 }
 
 } // namespace
+
+void paintTimeRange(ChartScene& scene, QPaintDevice& device, QSize size, double from, double to) {
+    const TimeAxis saved = scene.timeAxis();
+    const int savedWidth = scene.width();
+    const int savedHeight = scene.height();
+    scene.timeAxis().Minimum = from;
+    scene.timeAxis().Maximum = to > from ? to : from + 1e-9;
+    scene.setSize(size.width(), size.height());
+    scene.invalidateSeries();
+    {
+        QPainter painter(&device);
+        scene.paint(painter, false);
+    }
+    scene.timeAxis() = saved;
+    scene.setSize(savedWidth, savedHeight);
+    scene.invalidateSeries();
+}
+
+QByteArray svgOfTimeRange(ChartScene& scene, QSize size, double from, double to) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    paintTimeRange(scene, generator, size, from, to);
+    return buffer.data();
+}
+
+QString textTableOfRange(ChartScene& scene, double from, double to, const TextTableLayout& layout,
+                         const harvik::chart::NumberSeparators& separators) {
+    // A row holds at least one cell and CR LF: no more rows than that fit in a table.
+    const std::uint64_t rows = harvik::chart::kTextTableLimit /
+                                   (static_cast<std::uint64_t>(std::max(layout.Width, 0)) + 3) +
+                               1;
+    auto series = seriesOfRange(scene, from, to, rows);
+    if (!series)
+        return {};
+    return QString::fromStdString(
+        harvik::chart::BuildTextTable(*series, layout.TimeTitle.toStdString(), layout.Header,
+                                      layout.Width, layout.TimeColumn, from, to, separators));
+}
+
+harvik::chart::NumberSeparators localeSeparators() {
+    const QLocale locale;
+    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+void copyChartRange(ChartScene& scene, double from, double to, ChartFileFormat format,
+                    const QString& timeTitle, const harvik::chart::NumberSeparators& separators) {
+    const QSize size = sceneSize(scene);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (format) {
+    case ChartFileFormat::Png:
+    case ChartFileFormat::Bmp: {
+        QImage image(size, QImage::Format_RGB32);
+        paintTimeRange(scene, image, size, from, to);
+        clipboard->setImage(image);
+        break;
+    }
+    case ChartFileFormat::Svg: {
+        auto data = std::make_unique<QMimeData>();
+        data->setData(QStringLiteral("image/svg+xml"), svgOfTimeRange(scene, size, from, to));
+        clipboard->setMimeData(data.release()); // the clipboard owns it
+        break;
+    }
+    default:
+        clipboard->setText(textTableOfRange(scene, from, to, {timeTitle}, separators));
+        break;
+    }
+}
 
 Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, double to,
                                                std::uint64_t limit) {
@@ -85,28 +136,33 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
     if (source == nullptr || source->samples() == 0 || !(to >= from))
         return out;
     const SampleTiming& timing = scene.timing();
-    const double total = static_cast<double>(source->samples());
-    // Every sample any series shows within the range, whatever its time shift.
-    double earliest = 0;
-    double latest = 0;
-    for (const ChartSeries& s : scene.series()) {
-        earliest = std::min(earliest, s.TimeShift);
-        latest = std::max(latest, s.TimeShift);
-    }
-    const auto indexOf = [&](double t) {
-        return std::clamp((t - timing.FirstTime) * timing.Rate, 0.0, total);
+    const double lastIndex = static_cast<double>(source->samples() - 1);
+    // A series' samples from the one at or before `from` to the one at or after `to`.
+    struct Span {
+        std::uint64_t first;
+        std::uint64_t last;
     };
-    const auto first = static_cast<std::uint64_t>(std::ceil(indexOf(from - latest) - 1e-9));
-    const auto end = static_cast<std::uint64_t>(std::floor(indexOf(to - earliest) + 1e-9)) + 1;
-    const std::uint64_t last = std::min<std::uint64_t>(end, source->samples());
-    if (last <= first)
+    // Empty (first > last) when the range lies wholly before or after the series' samples.
+    const auto spanOf = [&](double shift) {
+        const double low = std::floor((from - timing.FirstTime - shift) * timing.Rate + 1e-9);
+        const double high = std::ceil((to - timing.FirstTime - shift) * timing.Rate - 1e-9);
+        if (low > lastIndex || high < 0)
+            return Span{1, 0};
+        return Span{static_cast<std::uint64_t>(std::max(low, 0.0)),
+                    static_cast<std::uint64_t>(std::min(high, lastIndex))};
+    };
+    Span all{source->samples(), 0};
+    for (const ChartSeries& s : scene.series())
+        if (const Span span = spanOf(s.TimeShift); span.first <= span.last)
+            all = {std::min(all.first, span.first), std::max(all.last, span.last)};
+    if (all.last < all.first)
         return out;
-    const std::uint64_t count = last - first;
+    const std::uint64_t count = all.last - all.first + 1;
     if (count > limit)
         return Error{"Слишком длинный участок для экспорта: " + std::to_string(count) +
                      " отсчетов (не более " + std::to_string(limit) + ")."};
     std::vector<double> values(count * source->seriesCount());
-    if (Status read = source->read(first, count, values); !read)
+    if (Status read = source->read(all.first, count, values); !read)
         return Error{read.error()};
     for (const ChartSeries& s : scene.series()) {
         if (!s.Visible || s.SourceSeries >= source->seriesCount())
@@ -114,14 +170,12 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
         PlainSeries plain;
         if (s.Axis < scene.axes().size())
             plain.Title = scene.axes()[s.Axis].Caption.toStdString();
-        plain.Name = "Series" + std::to_string(s.SourceSeries + 1);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const double t =
-                timing.FirstTime + static_cast<double>(first + i) / timing.Rate + s.TimeShift;
-            if (t < from || t > to)
-                continue;
-            plain.X.push_back(t);
-            plain.Y.push_back(values[s.SourceSeries * count + i]);
+        plain.Name = "sr" + std::to_string(s.SourceSeries + 1);
+        const Span span = spanOf(s.TimeShift);
+        for (std::uint64_t i = span.first; i <= span.last; ++i) {
+            plain.X.push_back(timing.FirstTime + static_cast<double>(i) / timing.Rate +
+                              s.TimeShift);
+            plain.Y.push_back(values[s.SourceSeries * count + (i - all.first)]);
         }
         out.push_back(std::move(plain));
     }

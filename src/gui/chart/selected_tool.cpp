@@ -1,5 +1,6 @@
 #include "chart/selected_tool.h"
 
+#include "chart/chart_export.h"
 #include "chart/chart_scene.h"
 #include "chart/text_table.h"
 #include "util/rounding.h"
@@ -193,34 +194,16 @@ QSize SelectedToolEx::copySize() const {
     return {std::clamp(static_cast<int>(width), 1, kMaxCopyWidth), std::max(scene()->height(), 1)};
 }
 
-void SelectedToolEx::renderSelection(QPaintDevice& device, QSize size) {
-    ChartScene& s = *scene();
-    const double savedMin = s.timeAxis().Minimum;
-    const double savedMax = s.timeAxis().Maximum;
-    const int savedWidth = s.width();
-    const int savedHeight = s.height();
-    s.timeAxis().Minimum = model_.lower();
-    s.timeAxis().Maximum = model_.upper();
-    s.setSize(size.width(), size.height());
-    // The band would cover the whole copy: it stays out of it.
-    copying_ = true;
-    {
-        QPainter painter(&device);
-        s.paint(painter, false);
-    }
-    copying_ = false;
-    s.timeAxis().Minimum = savedMin;
-    s.timeAxis().Maximum = savedMax;
-    s.setSize(savedWidth, savedHeight);
-    requestRepaint();
-}
-
 QImage SelectedToolEx::selectionImage() {
     const QSize size = copySize();
     if (size.isEmpty())
         return {};
     QImage image(size, QImage::Format_RGB32);
-    renderSelection(image, size);
+    // The band would cover the whole copy: it stays out of it.
+    copying_ = true;
+    paintTimeRange(*scene(), image, size, model_.lower(), model_.upper());
+    copying_ = false;
+    requestRepaint();
     return image;
 }
 
@@ -228,14 +211,11 @@ QByteArray SelectedToolEx::selectionSvg() {
     const QSize size = copySize();
     if (size.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    renderSelection(generator, size);
-    return buffer.data();
+    copying_ = true;
+    QByteArray svg = svgOfTimeRange(*scene(), size, model_.lower(), model_.upper());
+    copying_ = false;
+    requestRepaint();
+    return svg;
 }
 
 void SelectedToolEx::CopySelectionBitmap() {
@@ -253,56 +233,11 @@ void SelectedToolEx::CopySelectionMetafile() {
     QGuiApplication::clipboard()->setMimeData(data.release()); // the clipboard owns it
 }
 
-std::vector<PlainSeries> SelectedToolEx::seriesOver(double from, double to,
-                                                    std::size_t maxPoints) const {
-    std::vector<PlainSeries> out;
-    harvik::chart::SampleSource* source = scene() != nullptr ? scene()->source() : nullptr;
-    const SampleTiming timing = scene() != nullptr ? scene()->timing() : SampleTiming{};
-    if (source == nullptr || source->samples() == 0 || !(timing.Rate > 0) || !(from <= to))
-        return out;
-    // Samples from the one at or before `from` to the one at or after `to`.
-    const double last = static_cast<double>(source->samples() - 1);
-    const double first = std::clamp(std::floor((from - timing.FirstTime) * timing.Rate), 0.0, last);
-    const double end = std::clamp(std::ceil((to - timing.FirstTime) * timing.Rate), 0.0, last);
-    const auto start = static_cast<std::uint64_t>(first);
-    const std::uint64_t count =
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(end - first) + 1, maxPoints);
-    std::vector<double> values(static_cast<std::size_t>(count) * source->seriesCount());
-    if (!source->read(start, count, values))
-        return out;
-    const std::vector<ChartSeries>& series = scene()->series();
-    for (std::size_t k = 0; k < series.size(); ++k) {
-        const ChartSeries& cs = series[k];
-        if (!cs.Visible || cs.SourceSeries >= source->seriesCount())
-            continue;
-        PlainSeries p;
-        if (cs.Axis < scene()->axes().size())
-            p.Title = scene()->axes()[cs.Axis].Caption.toStdString();
-        p.Name = "sr" + std::to_string(k + 1);
-        p.X.resize(static_cast<std::size_t>(count));
-        p.Y.assign(values.begin() + static_cast<std::ptrdiff_t>(cs.SourceSeries * count),
-                   values.begin() + static_cast<std::ptrdiff_t>((cs.SourceSeries + 1) * count));
-        for (std::uint64_t i = 0; i < count; ++i)
-            p.X[i] = timing.FirstTime + static_cast<double>(start + i) / timing.Rate;
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
 QString SelectedToolEx::selectionText(int width, bool xColumn, bool header, const QString& xTitle) {
     if (scene() == nullptr || !model_.selected())
         return {};
-    // A row holds at least one cell and CR LF: no more rows than that fit in a table.
-    const std::size_t maxRows =
-        harvik::chart::kTextTableLimit / (static_cast<std::size_t>(std::max(width, 0)) + 3) + 1;
-    const std::vector<PlainSeries> series = seriesOver(model_.lower(), model_.upper(), maxRows);
-    const QLocale locale;
-    harvik::chart::NumberSeparators separators;
-    separators.Decimal = locale.decimalPoint().toStdString();
-    separators.Group = locale.groupSeparator().toStdString();
-    return QString::fromStdString(
-        harvik::chart::BuildTextTable(series, xTitle.toStdString(), header, width, xColumn,
-                                      model_.lower(), model_.upper(), separators));
+    return textTableOfRange(*scene(), model_.lower(), model_.upper(),
+                            {xTitle, width, xColumn, header}, localeSeparators());
 }
 
 void SelectedToolEx::CopySelectionText(int width, bool xColumn, bool header,

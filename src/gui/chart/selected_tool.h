@@ -5,6 +5,7 @@
 
 #include "chart/chart_tool.h"
 #include "chart/selection_model.h"
+#include "chart/selection_target.h"
 #include "chart/series_lookup.h"
 
 #include <QColor>
@@ -19,7 +20,8 @@ class QPaintDevice;
 
 namespace harvik::gui::chart {
 
-class SelectedToolEx : public ChartTool {
+// The tool is also what the chart's scroll and zoom bar selects through.
+class SelectedToolEx : public ChartTool, public SelectionTarget {
 public:
     // The program cursor over the handles and while a handle is dragged.
     static inline const QString kCursorName = QStringLiteral("MARKER_SEL");
@@ -35,12 +37,18 @@ public:
     void setEnabled(bool enabled) { model_.Enabled = enabled; }
     const harvik::chart::SelectionModel& model() const { return model_; }
 
+    // SelectionTarget.
+    bool selectionEnabled() const override { return enabled(); }
+    bool hasSelection() const override { return selected(); }
+    void select(double lower, double upper) override { setSelection(true, lower, upper); }
+    void beginSelection(int pressX, int currentX) override { selectPixels(pressX, currentX); }
+
     // Shows (with show) or just moves the range [min(a, b), max(a, b)].
     void setSelection(bool show, double a, double b);
     // Selects between two pixel columns; the edge at x2 follows the next mouse moves until the
     // left button is released.
     void selectPixels(int x1, int x2);
-    void deselect() { model_.deselect(); }
+    void deselect() override { model_.deselect(); }
     // The extent of the owner's data: drags and keys stay inside it.
     void setFullRange(double lo, double hi) { model_.setFullRange(lo, hi); }
 
@@ -74,10 +82,6 @@ public:
     QImage selectionImage();
     QByteArray selectionSvg();
     QString selectionText(int width, bool xColumn, bool header, const QString& xTitle);
-    // The chart's visible series as plain series over samples covering [from, to], at most
-    // maxPoints points each.
-    std::vector<harvik::chart::PlainSeries> seriesOver(double from, double to,
-                                                       std::size_t maxPoints) const;
 
     void paintStage(harvik::chart::PaintStage stage) override;
     void mouse(harvik::chart::MouseEvent& event) override;
@@ -88,7 +92,6 @@ public:
 private:
     harvik::chart::SelectionView view() const;
     void colourChanged(QColor& property, const QColor& colour);
-    void renderSelection(QPaintDevice& device, QSize size);
 
     harvik::chart::SelectionModel model_;
     QColor brush_{0xA7, 0xB0, 0xCB};

@@ -198,10 +198,6 @@ bool RecordingCommands::saveSelection() {
     return hasSelection() && saveDialog(Extent::Selection, kSaveFilterRecording);
 }
 
-bool RecordingCommands::saveVisibleWindow() {
-    return saveDialog(Extent::VisibleWindow, kSaveFilterRecording);
-}
-
 bool RecordingCommands::exportChart(int filter, Extent extent) {
     if (extent == Extent::Selection && !hasSelection())
         return false;

@@ -39,9 +39,8 @@ public:
     bool openFile(const QString& fileName, bool askFirst);
     // Save: the save dialog for the whole recording. True when the data were saved.
     bool save();
-    // The save dialog for the selected part (needs a selection) or the visible window.
+    // The save dialog for the selected part (needs a selection).
     bool saveSelection();
-    bool saveVisibleWindow();
     // The save dialog preset to a file type (kSaveFilter...) for the chart's export command.
     bool exportChart(int filter, Extent extent);
     // What the save dialog does with the chosen name and filter: a recording for

@@ -1,7 +1,11 @@
 #include "scope/oscilloscope_window.h"
 
 #include "acquisition/frame_swap.h"
+#include "acquisition/run_saving.h"
+#include "chart/chart_export.h"
 #include "chart/chart_widget.h"
+#include "chart/scroll_control_bar.h"
+#include "chart/selected_tool.h"
 #include "decoding/growing_file_source.h"
 #include "device/device_session.h"
 #include "recordings/signal_record.h"
@@ -17,6 +21,7 @@
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -30,6 +35,20 @@ namespace harvik::gui {
 namespace {
 
 constexpr int kControlPanelWidth = 400;
+constexpr const char* kTimeTitle = "Время, с"; // the time column of data exports
+
+// The save dialog's filters 2-8 and what they write; copies and exports of the scroll bar's
+// menu use filter 2 (bitmap), 4 (vector picture) and 5 (text).
+constexpr chart::ChartFileFormat kFilterFormats[] = {
+    chart::ChartFileFormat::Png,  chart::ChartFileFormat::Bmp,  chart::ChartFileFormat::Svg,
+    chart::ChartFileFormat::Text, chart::ChartFileFormat::Wave, chart::ChartFileFormat::Doubles,
+    chart::ChartFileFormat::Excel};
+constexpr int kFirstExportFilter = 2;
+constexpr int kMenuFormatFilters[] = {2, 4, 5}; // bitmap, metafile, text
+
+constexpr std::uint32_t kFrameControls = chart::bcFrameButtonFirst | chart::bcFrameButtonPrev |
+                                         chart::bcFramePanelNumer | chart::bcFrameButtonNext |
+                                         chart::bcFrameButtonEnd | chart::bcFrameButtonPlay;
 
 // A handle of the chart's own on the recording's stream bytes: the record may close or replace
 // its handle (a save moves it to the new file, an open resets it) while the chart still reads.
@@ -91,13 +110,55 @@ OscilloscopeWindow::~OscilloscopeWindow() {
     engine_.reset();
 }
 
-void OscilloscopeWindow::buildControls() {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+void OscilloscopeWindow::buildChart(QHBoxLayout* layout) {
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     chartWidget_ = new chart::ChartWidget(this);
     chart_ = std::make_unique<ScopeChart>(*chartWidget_, channels_,
                                           context_.catalogues.sensors.catalogue);
-    layout->addWidget(chartWidget_, 1);
+    selection_ = std::make_unique<chart::SelectedToolEx>();
+    chartWidget_->scene().attach(*selection_);
+    bar_ = new chart::ChartScrollControlBar(this);
+    bar_->model().AxisName = "Время";
+    bar_->model().AxisDimension = "с";
+    bar_->setChart(chartWidget_);
+    bar_->setSelectionTarget(selection_.get());
+    column->addWidget(chartWidget_, 1);
+    column->addWidget(bar_);
+    layout->addLayout(column, 1);
+
+    connect(bar_, &chart::ChartScrollControlBar::visibleRangeChanged, this,
+            [this](double, double) { viewChanged(); });
+    connect(bar_, &chart::ChartScrollControlBar::frameChanged, this, [this](int frame) {
+        control_->selectFrame(static_cast<std::size_t>(std::max(frame, 0)));
+        afterCommand();
+    });
+    connect(bar_, &chart::ChartScrollControlBar::exportRequested, this,
+            [this](chart::ExportRange range, chart::ExportFormat format) {
+                if (context_.exportChart)
+                    context_.exportChart(kMenuFormatFilters[static_cast<int>(format)],
+                                         range == chart::ExportRange::erSelect
+                                             ? Extent::Selection
+                                             : Extent::VisibleWindow);
+            });
+    connect(bar_, &chart::ChartScrollControlBar::saveSelectionRequested, this, [this] {
+        if (context_.saveSelection)
+            context_.saveSelection();
+    });
+    connect(
+        bar_, &chart::ChartScrollControlBar::copyRequested, this,
+        [this](chart::ExportRange range, chart::ExportFormat format) { copyChart(range, format); });
+    selection_->OnChangeSelected = [this] {
+        if (context_.selectionChanged)
+            context_.selectionChanged();
+    };
+}
+
+void OscilloscopeWindow::buildControls() {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildChart(layout);
 
     controlPanel_ = new QScrollArea(this);
     controlPanel_->setWidgetResizable(true);
@@ -201,6 +262,7 @@ void OscilloscopeWindow::refreshPanels() {
 }
 
 void OscilloscopeWindow::refreshControls() {
+    refreshFrameControls();
     controlGroup_->refresh();
     sweepPanel_->setNoTriggerAlarm(control_->noTriggerAlarm());
     channelPanel_->setSwitchesAcceptClicks(control_->channelSwitchesAcceptClicks());
@@ -352,16 +414,133 @@ Status OscilloscopeWindow::appendFrame(const Sweep& sweep) {
 void OscilloscopeWindow::showSweep(const Sweep& sweep) {
     context_.record.showSweep(sweep);
     context_.record.setUnsavedData(true);
-    chart_->showSweep(sweep);
+    showSweepRange(chart_->showSweep(sweep));
+    setRunValues(acquisition::valuesFor(sweep.header));
 }
 
 void OscilloscopeWindow::showFrame(std::size_t k) {
-    if (context_.record.showFrame(k) && context_.record.sweep()) {
-        context_.record.setUnsavedData(context_.record.state() == DataSourceState::LiveFrames);
-        chart_->showSweep(*context_.record.sweep());
+    SignalRecord& record = context_.record;
+    if (record.showFrame(k) && record.sweep()) {
+        record.setUnsavedData(record.state() == DataSourceState::LiveFrames);
+        showSweepRange(chart_->showSweep(*record.sweep()));
+        if (record.state() == DataSourceState::LiveFrames)
+            setRunValues(acquisition::valuesFor(record.sweep()->header));
     } else {
         chart_->clear();
     }
+    refreshFrameControls();
+}
+
+void OscilloscopeWindow::showSweepRange(const SweepSpan& span) {
+    bar_->setAxisType(chart::AxisType::atOsc);
+    bar_->setHasData(true);
+    bar_->setRange(chart::Placement::KeepPoint, span.last, span.first);
+    selection_->setFullRange(span.first, span.last);
+}
+
+void OscilloscopeWindow::showStreamRange(std::uint64_t samples, const scope::FollowUpdate& follow) {
+    const double rate = liveRate();
+    const double window = (static_cast<double>(std::max<std::uint32_t>(sweep_.windowRec, 2)) - 1) /
+                          (rate > 0 ? rate : 1);
+    bar_->setAxisType(chart::AxisType::atRec);
+    bar_->model().EnableRecZoomOut = engine_->streamActive();
+    bar_->setHasData(samples > 0);
+    bar_->setGrowthRatio(follow.shrinkRatio);
+    bar_->setRangeRec(follow.followEnd ? chart::Placement::End : chart::Placement::Growth, window,
+                      follow.totalDuration, 0);
+    selection_->setFullRange(0, follow.totalDuration);
+}
+
+void OscilloscopeWindow::refreshFrameControls() {
+    const DataSourceState state = context_.record.state();
+    const bool frames =
+        state == DataSourceState::LiveFrames || state == DataSourceState::FileFrames;
+    const int count = frames ? static_cast<int>(control_->frames().count()) : 0;
+    const int current = frames ? static_cast<int>(control_->currentFrame()) : 0;
+    if (bar_->frameCount() != count || bar_->frameNumber() != current)
+        bar_->setFrames(current, count);
+    const std::uint32_t enabled =
+        (bar_->enabledControls() & ~kFrameControls) | (frames && count > 0 ? kFrameControls : 0u);
+    if (enabled != bar_->enabledControls())
+        bar_->setEnabledControls(enabled);
+}
+
+void OscilloscopeWindow::viewChanged() {
+    RecordingValues& v = context_.record.values();
+    const harvik::chart::ScrollControlModel& view = bar_->model();
+    v.SigMin = view.sigMin();
+    v.SigMax = view.sigMax();
+    if (view.axisType() == chart::AxisType::atRec)
+        v.SigLenRec = view.sigLenRec();
+    v.WinStr = view.winStr();
+    v.WinLen = view.winLen();
+    v.ZoomIndex = static_cast<std::uint8_t>(view.zoomIndex());
+}
+
+void OscilloscopeWindow::setRunValues(RecordingValues values) {
+    values.TriggerAbsLev = sweep_.trigger.absoluteLevel;
+    values.TriggerDifLev =
+        formatIniDouble(sweep_.trigger.differentialLevel).substr(0, kTriggerDifLevChars);
+    if (context_.record.state() == DataSourceState::LiveFrames)
+        values.totalRunTime = control_->totalRunDays();
+    context_.record.values() = values;
+    viewChanged();
+}
+
+std::optional<std::pair<double, double>> OscilloscopeWindow::selectionFractions() const {
+    const harvik::chart::ScrollControlModel& view = bar_->model();
+    const double span = view.sigMax() - view.sigMin();
+    if (!selection_->selected() || !(span > 0))
+        return std::nullopt;
+    return std::pair{(selection_->lower() - view.sigMin()) / span,
+                     (selection_->upper() - view.sigMin()) / span};
+}
+
+Status OscilloscopeWindow::exportChart(int filter, Extent extent,
+                                       const std::filesystem::path& file) {
+    const int index = filter - kFirstExportFilter;
+    if (index < 0 || index >= static_cast<int>(std::size(kFilterFormats)))
+        return Error{"Неизвестный тип файла"};
+    const harvik::chart::ScrollControlModel& view = bar_->model();
+    chart::ChartExport what;
+    what.Format = kFilterFormats[index];
+    what.TimeTitle = QString::fromUtf8(kTimeTitle);
+    what.Separators = chart::localeSeparators();
+    what.From = view.sigMin();
+    what.To = view.sigMax();
+    if (extent == Extent::Selection) {
+        if (!selection_->selected())
+            return Error{"Нет выделенного участка"};
+        what.From = selection_->lower();
+        what.To = selection_->upper();
+    } else if (extent == Extent::VisibleWindow) {
+        what.From = view.visibleMin();
+        what.To = view.visibleMax();
+    }
+    return chart::exportChart(chartWidget_->scene(), what, file);
+}
+
+void OscilloscopeWindow::copyChart(chart::ExportRange range, chart::ExportFormat format) {
+    if (range == chart::ExportRange::erSelect) {
+        switch (format) {
+        case chart::ExportFormat::Bitmap:
+            selection_->CopySelectionBitmap();
+            break;
+        case chart::ExportFormat::Metafile:
+            selection_->CopySelectionMetafile();
+            break;
+        case chart::ExportFormat::Text:
+            selection_->CopySelectionText(chart::kTextColumnWidth, true, true,
+                                          QString::fromUtf8(kTimeTitle));
+            break;
+        }
+        return;
+    }
+    const harvik::chart::ScrollControlModel& view = bar_->model();
+    const int filter = kMenuFormatFilters[static_cast<int>(format)];
+    chart::copyChartRange(chartWidget_->scene(), view.visibleMin(), view.visibleMax(),
+                          kFilterFormats[filter - kFirstExportFilter],
+                          QString::fromUtf8(kTimeTitle), chart::localeSeparators());
 }
 
 void OscilloscopeWindow::onStreamData(std::uint64_t bytes, std::uint64_t samples) {
@@ -371,7 +550,7 @@ void OscilloscopeWindow::onStreamData(std::uint64_t bytes, std::uint64_t samples
     if (!chart_->holdsStream())
         chart_->beginStream(engine_->streamSettings());
     // The visible end as a fraction of the data shown so far, before they grow.
-    const double visibleEnd = chart_->visibleEndFraction();
+    const double visibleEnd = bar_->model().winStr() + bar_->model().winLen();
     // A failed catch-up leaves the overview short; the chart then decodes what it shows.
     (void)chart_->growStream(std::make_unique<GrowingFileSource>(*recorder, 0, bytes), samples);
     control_->streamData(samples, visibleEnd);
@@ -381,17 +560,16 @@ void OscilloscopeWindow::onStreamData(std::uint64_t bytes, std::uint64_t samples
 
 void OscilloscopeWindow::showStream(std::uint64_t samples, const scope::FollowUpdate& follow) {
     context_.record.setUnsavedData(true);
-    if (!follow.followEnd)
-        return;
-    const double rate = liveRate();
-    const double window = static_cast<double>(std::max<std::uint64_t>(sweep_.windowRec, 2));
-    const double end = std::max(static_cast<double>(samples), window);
-    chart_->setVisible((end - window) / rate, (end - 1) / rate);
+    showStreamRange(samples, follow);
+    StreamAcqSettings header = engine_->streamSettings();
+    header.RecordedSamples = static_cast<std::uint32_t>(samples);
+    setRunValues(acquisition::valuesFor(header));
 }
 
 void OscilloscopeWindow::streamFinished(const StreamAcqSettings& header) {
     SignalRecord& record = context_.record;
     record.setStreamHeader(header);
+    bar_->model().EnableRecZoomOut = false;
     if (header.RecordedSamples == 0)
         return;
     if (!chart_->holdsStream())
@@ -408,11 +586,14 @@ void OscilloscopeWindow::showMessage(const scope::RunMessage& message) {
 
 void OscilloscopeWindow::showOpenedRecording() {
     SignalRecord& record = context_.record;
+    const RecordingValues stored = record.values();
     chart_->clear();
+    selection_->deselect();
+    bar_->setHasData(false);
     switch (record.state()) {
     case DataSourceState::Sweep:
         if (record.sweep())
-            chart_->showSweep(*record.sweep());
+            showSweepRange(chart_->showSweep(*record.sweep()));
         break;
     case DataSourceState::FileFrames:
         showFrame(std::max<std::size_t>(record.currentFrame(), 1));
@@ -428,13 +609,26 @@ void OscilloscopeWindow::showOpenedRecording() {
         chart_->finishStream(std::move(*handle), record.dataOffset(), header.RecordedBytes,
                              header.RecordedSamples);
         const double rate = header.Rate > 0 ? header.Rate : 1;
-        const double shown =
-            std::min<double>(header.RecordedSamples, std::max<std::uint32_t>(sweep_.windowRec, 2));
-        chart_->setVisible(0, (shown - 1) / rate);
+        const double duration = static_cast<double>(header.RecordedSamples - 1) / rate;
+        const double window =
+            stored.SigLenRec > 0
+                ? stored.SigLenRec
+                : (static_cast<double>(std::max<std::uint32_t>(header.Interval, 2)) - 1) / rate;
+        bar_->setAxisType(chart::AxisType::atRec);
+        bar_->model().EnableRecZoomOut = false;
+        bar_->setHasData(true);
+        bar_->setRangeRec(chart::Placement::Start, window, duration, 0);
+        selection_->setFullRange(0, duration);
         break;
     }
     default:
         break;
+    }
+    // The view the recording was saved with, when it fits.
+    if (record.state() != DataSourceState::None && stored.WinLen > 0 && stored.WinStr >= 0 &&
+        stored.WinStr < 1) {
+        bar_->setZoomStep(stored.ZoomIndex);
+        bar_->setWindow(stored.WinLen, stored.WinStr);
     }
     control_->recordingReplaced(record.state(), record.frames(),
                                 record.state() != DataSourceState::None);

@@ -5,6 +5,7 @@
 // recorder stream, and keeps the current recording in the signal record.
 
 #include "app/notifications.h"
+#include "recordings/hk_recording.h"
 #include "scope/channel_setup.h"
 #include "scope/debug_runner.h"
 #include "scope/lfc_autosetup.h"
@@ -17,7 +18,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
+class QHBoxLayout;
 class QScrollArea;
 
 namespace harvik {
@@ -37,14 +41,19 @@ class FrameSwapFile;
 namespace harvik::gui {
 
 namespace chart {
+class ChartScrollControlBar;
 class ChartWidget;
-}
+class SelectedToolEx;
+enum class ExportFormat;
+enum class ExportRange;
+} // namespace chart
 class ChannelPanel;
 class ControlGroup;
 class RunTimerDriver;
 class ScopeChart;
 class ScopeEngine;
 class SweepPanel;
+struct SweepSpan;
 
 // What the window works with; every reference outlives it.
 struct OscilloscopeContext {
@@ -58,7 +67,11 @@ struct OscilloscopeContext {
     std::function<bool()> save = {};                // the Save command
     std::function<bool(const std::filesystem::path&)> saveAs = {};
     std::function<void()> resetTitle = {};
-    bool debug = false; // "-DEBUG": the test sequence is offered
+    // The save dialog preset to a file type (filter 2-8) for the chart's export command.
+    std::function<void(int filter, Extent extent)> exportChart = {};
+    std::function<void()> saveSelection = {};    // the Save selection command
+    std::function<void()> selectionChanged = {}; // a selection appeared or disappeared
+    bool debug = false;                          // "-DEBUG": the test sequence is offered
 };
 
 class OscilloscopeWindow : public QWidget, private scope::RunHost, private DebugTarget {
@@ -74,6 +87,14 @@ public:
     scope::SweepSettings& sweep() { return sweep_; }
     // Shows the models again after a change made in code (tests, settings loaded).
     void refreshControls();
+
+    chart::ChartWidget& chartWidget() { return *chartWidget_; }
+    chart::ChartScrollControlBar& scrollBar() { return *bar_; }
+    chart::SelectedToolEx& selection() { return *selection_; }
+    // The selection as fractions of the whole recording (its time range); nothing without one.
+    std::optional<std::pair<double, double>> selectionFractions() const;
+    // Writes the chart over the extent as the save dialog's filter 2-8 names it.
+    [[nodiscard]] Status exportChart(int filter, Extent extent, const std::filesystem::path& file);
 
 private:
     // RunHost.
@@ -111,6 +132,7 @@ private:
     void stopRun() override;
 
     void buildControls();
+    void buildChart(QHBoxLayout* layout);
     device::DeviceSession* session() const;
     // Restarts a triggered run when the change concerns its trigger source.
     void restartAfter(scope::TriggerInput input);
@@ -122,6 +144,17 @@ private:
     void changeMode(scope::MeasureMode mode);
     void onStreamData(std::uint64_t bytes, std::uint64_t samples);
     void showOpenedRecording();
+    // The sweep's times become the chart's time range (oscilloscope axis).
+    void showSweepRange(const SweepSpan& span);
+    // The recorder's time range after `samples` samples, with the window placed as `follow` says.
+    void showStreamRange(std::uint64_t samples, const scope::FollowUpdate& follow);
+    // The frame buttons follow the frame store.
+    void refreshFrameControls();
+    // The view values of the record follow the bar's window.
+    void viewChanged();
+    // Values of a live run's data: what the header gives, the typed trigger levels, the view.
+    void setRunValues(RecordingValues values);
+    void copyChart(chart::ExportRange range, chart::ExportFormat format);
     void copyChannelsToRecord();
     double liveRate() const;
 
@@ -134,6 +167,8 @@ private:
     std::unique_ptr<scope::RunControl> control_;
     std::unique_ptr<acquisition::FrameSwapFile> frameSwap_;
     chart::ChartWidget* chartWidget_ = nullptr;
+    chart::ChartScrollControlBar* bar_ = nullptr;
+    std::unique_ptr<chart::SelectedToolEx> selection_;
     std::unique_ptr<ScopeChart> chart_;
     QScrollArea* controlPanel_ = nullptr;
     ControlGroup* controlGroup_ = nullptr;

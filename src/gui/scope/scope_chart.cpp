@@ -72,7 +72,7 @@ void ScopeChart::clear() {
     widget_.refresh();
 }
 
-void ScopeChart::showSweep(const Sweep& sweep) {
+SweepSpan ScopeChart::showSweep(const Sweep& sweep) {
     const OscAcqSettings& header = sweep.header;
     std::vector<double> values;
     std::vector<chart::ChannelLook> looks;
@@ -103,10 +103,8 @@ void ScopeChart::showSweep(const Sweep& sweep) {
     setLooks(std::move(looks));
     if (shown.size() > 1)
         applyTimeShifts(shown, period);
-    auto& time = widget_.scene().timeAxis();
-    time.Minimum = firstTime;
-    time.Maximum = firstTime + period * static_cast<double>(samples > 0 ? samples - 1 : 1);
     widget_.refresh();
+    return {firstTime, firstTime + period * static_cast<double>(samples > 1 ? samples - 1 : 1)};
 }
 
 void ScopeChart::beginStream(const StreamAcqSettings& header) {
@@ -132,11 +130,11 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     memory_.reset();
     widget_.scene().setSource(nullptr, {});
     stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
-    streamRate_ = header.Rate > 0 ? header.Rate : 1;
-    widget_.scene().setSource(stream_.get(), {0, streamRate_});
+    const double rate = header.Rate > 0 ? header.Rate : 1;
+    widget_.scene().setSource(stream_.get(), {0, rate});
     setLooks(std::move(looks));
     if (shown.size() > 1)
-        applyTimeShifts(shown, 1 / streamRate_);
+        applyTimeShifts(shown, 1 / rate);
 }
 
 Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples) {
@@ -154,21 +152,6 @@ void ScopeChart::finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t 
     // The old handle (if any) goes only after the source that read it has stopped.
     streamFile_ = std::move(handle);
     widget_.refresh();
-}
-
-void ScopeChart::setVisible(double from, double to) {
-    auto& time = widget_.scene().timeAxis();
-    time.Minimum = from;
-    time.Maximum = to > from ? to : from + 1e-6;
-    widget_.scene().invalidateSeries();
-    widget_.refresh();
-}
-
-double ScopeChart::visibleEndFraction() const {
-    if (!stream_ || stream_->samples() < 2)
-        return 1;
-    const double duration = static_cast<double>(stream_->samples() - 1) / streamRate_;
-    return duration > 0 ? widget_.scene().timeAxis().Maximum / duration : 1;
 }
 
 } // namespace harvik::gui

@@ -16,14 +16,21 @@
 
 namespace harvik::gui {
 
+// The times of a sweep's first and last samples, seconds from its trigger point.
+struct SweepSpan {
+    double first = 0;
+    double last = 1;
+};
+
 class ScopeChart {
 public:
     // The models outlive the chart.
     ScopeChart(chart::ChartWidget& widget, const scope::ChannelSetup& channels,
                const sensors::SensorCatalogue& sensors);
 
+    // The chart's time axis belongs to its scroll and zoom bar: the chart only shows data.
     void clear();
-    void showSweep(const Sweep& sweep);
+    SweepSpan showSweep(const Sweep& sweep);
     // A stream that grows: its bytes come from `source`; the view shows [from, to) seconds.
     void beginStream(const StreamAcqSettings& header);
     [[nodiscard]] Status growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples);
@@ -32,11 +39,7 @@ public:
     // still being built in the background).
     void finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t dataOffset,
                       std::uint64_t bytes, std::uint64_t samples);
-    // The visible time range, seconds from the first sample.
-    void setVisible(double from, double to);
     bool holdsStream() const { return stream_ != nullptr; }
-    // End of the visible part as a fraction of the stream's duration.
-    double visibleEndFraction() const;
 
 private:
     chart::ChannelLook lookOf(int channel) const;
@@ -52,7 +55,6 @@ private:
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;
-    double streamRate_ = 0;
 };
 
 } // namespace harvik::gui
