@@ -33,6 +33,17 @@ TEST(SeriesIndexAt, OnASampleGivesItsIndexOnBothPaths) {
             ASSERT_EQ(SeriesIndexAt(s, uniform, s.X[i]), i) << i << (uniform ? " uniform" : "");
 }
 
+// A time computed another way (first + i x period instead of first + i / rate) lands a rounding
+// error off its sample; a range ending there still takes that sample.
+TEST(SeriesIndexAt, ARoundingErrorBelowASampleStillGivesItsIndex) {
+    const PlainSeries s = tenths(1000);
+    for (const bool uniform : {true, false})
+        for (int i : {1, 5, 999}) {
+            EXPECT_EQ(SeriesIndexAt(s, uniform, std::nextafter(s.X[i], 0.0)), i) << i;
+            EXPECT_EQ(IndexRange(s, 0, std::nextafter(s.X[i], 0.0)).End, i) << i;
+        }
+}
+
 struct IndexCase {
     std::vector<double> x;
     bool uniform;

@@ -39,7 +39,7 @@ double SeriesIndexAt(const PlainSeries& series, bool uniform, double x) {
     const std::size_t lo = hi - 1;
     const double gap = xs[hi] - xs[lo];
     const double index = gap == 0 ? double(lo) : double(lo) + (x - xs[lo]) / gap;
-    return std::clamp(index, 0.0, last);
+    return std::clamp(snappedIndex(index), 0.0, last);
 }
 
 SeriesValue SeriesValueAt(const PlainSeries& series, bool uniform, double x) {

@@ -15,10 +15,17 @@
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
+#include "chart/scroll_control_bar.h"
+#include "chart/selected_tool.h"
+
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace harvik::gui {
 namespace {
@@ -110,6 +117,10 @@ TEST_F(OscilloscopeWindowTest, EachModeRunsStopsAndSavesAutomatically) {
         auto loaded = readRecording(saved.front());
         ASSERT_TRUE(loaded) << loaded.error();
         EXPECT_EQ(loaded->kind, c.kind);
+        // The recording carries its time range, rate and view.
+        EXPECT_GT(loaded->values.SigMax, loaded->values.SigMin);
+        EXPECT_GT(loaded->values.Frec, 0);
+        EXPECT_GT(loaded->values.WinLen, 0);
         EXPECT_EQ(saved.front().parent_path(), temp.paths.dataDir / "Data");
         if (c.kind == RecordingKind::Recorder) {
             EXPECT_GT(loaded->streamHeader.RecordedSamples, 0u);
@@ -149,6 +160,89 @@ TEST_F(OscilloscopeWindowTest, ModeButtonsOfOtherModesAreLockedDuringARecorderRu
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
     EXPECT_TRUE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
+}
+
+// Runs the mode until `enough` holds, then stops and waits for the stop to complete.
+void runUntil(OscilloscopeWindow& window, MeasureMode mode, const std::function<bool()>& enough) {
+    ControlGroup& controls = window.controlGroup();
+    controls.modeButton(mode)->click();
+    controls.runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(enough(), 15000);
+    controls.runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.runControl().running(), 15000);
+}
+
+TEST_F(OscilloscopeWindowTest, FramesArePagedThroughTheScrollBar) {
+    auto window = makeWindow();
+    runUntil(*window, MeasureMode::Frame, [&] { return record.frames().count() >= 3; });
+    chart::ChartScrollControlBar& bar = window->scrollBar();
+    const auto count = static_cast<int>(record.frames().count());
+    EXPECT_EQ(bar.frameCount(), count);
+    EXPECT_EQ(bar.frameNumber(), count) << "the last frame is shown after a run";
+    ASSERT_TRUE(bar.firstButton()->isEnabled());
+    EXPECT_FALSE(bar.nextButton()->isEnabled());
+
+    bar.firstButton()->click();
+    EXPECT_EQ(window->runControl().currentFrame(), 1u);
+    EXPECT_EQ(record.currentFrame(), 1u);
+    EXPECT_FALSE(bar.prevButton()->isEnabled());
+    bar.nextButton()->click();
+    EXPECT_EQ(record.currentFrame(), 2u);
+    EXPECT_EQ(bar.frameNumber(), 2);
+}
+
+TEST_F(OscilloscopeWindowTest, RecorderViewStaysWhereTheUserScrolledWhileItRecords) {
+    auto window = makeWindow();
+    ControlGroup& controls = window->controlGroup();
+    controls.modeButton(MeasureMode::Recorder)->click();
+    controls.runButton()->click();
+    chart::ChartScrollControlBar& bar = window->scrollBar();
+    // Long enough that the recorder window no longer covers the data.
+    QTRY_VERIFY_WITH_TIMEOUT(bar.model().winLen() < 0.5, 15000);
+    EXPECT_NEAR(bar.model().winStr() + bar.model().winLen(), 1, 1e-9) << "following the end";
+
+    bar.model().moveToStart();
+    const double shownFrom = bar.model().visibleMin();
+    const double shownTo = bar.model().visibleMax();
+    const double duration = bar.model().sigMax();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.model().sigMax() > duration * 1.5, 15000);
+    EXPECT_NEAR(bar.model().visibleMin(), shownFrom, 1e-6);
+    EXPECT_NEAR(bar.model().visibleMax(), shownTo, 1e-6);
+
+    bar.model().moveToEnd();
+    const double end = bar.model().sigMax();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.model().sigMax() > end, 15000);
+    EXPECT_NEAR(bar.model().winStr() + bar.model().winLen(), 1, 1e-9) << "following again";
+    controls.runButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
+}
+
+TEST_F(OscilloscopeWindowTest, SelectionGivesItsFractionsAndTheChartExportsItsParts) {
+    auto window = makeWindow();
+    window->resize(900, 600);
+    window->controlGroup().singleButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().singleDown() && record.sweep(), 15000);
+    EXPECT_FALSE(window->selectionFractions());
+
+    const chart::ChartScrollControlBar& bar = window->scrollBar();
+    const double from = bar.model().sigMin();
+    const double span = bar.model().sigMax() - from;
+    window->selection().setSelection(true, from + span / 4, from + span / 2);
+    const auto fractions = window->selectionFractions();
+    ASSERT_TRUE(fractions);
+    EXPECT_NEAR(fractions->first, 0.25, 1e-9);
+    EXPECT_NEAR(fractions->second, 0.5, 1e-9);
+
+    const auto dir = temp.paths.dataDir;
+    EXPECT_TRUE(window->exportChart(2, Extent::Selection, dir / "part.png"));
+    EXPECT_TRUE(window->exportChart(5, Extent::VisibleWindow, dir / "screen.txt"));
+    EXPECT_TRUE(std::filesystem::file_size(dir / "part.png") > 0);
+    // One row per sample of the whole sweep (every sample is visible), with the header.
+    std::ifstream text(dir / "screen.txt", std::ios::binary);
+    const std::string table{std::istreambuf_iterator<char>(text), {}};
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')),
+              record.sweep()->header.Length + 1);
+    EXPECT_FALSE(window->exportChart(9, Extent::Whole, dir / "x.bin"));
 }
 
 TEST_F(OscilloscopeWindowTest, TheTestSequenceIsOfferedOnlyInDebugMode) {
