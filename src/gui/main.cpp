@@ -14,7 +14,9 @@
 #include "util/app_paths.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvik"));
     application.setStyle(new harvik::gui::HintTimingStyle);
+    // The program speaks Russian: the toolkit's own texts (message-box buttons, file dialogs)
+    // too, whatever the system's language.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
 
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments().mid(1))

@@ -5,6 +5,7 @@
 #include "chart/selection_target.h"
 
 #include <QMenu>
+#include <QMetaMethod>
 
 namespace harvik::gui::chart {
 namespace {
@@ -145,22 +146,31 @@ QMenu* ChartScrollControlBar::buildMenu() {
             kExportScreen, ExportRange::erScreen, false);
     popup_->addSeparator();
 
-    QMenu* add = addSubmenu(popup_, "&Добавить выделенный участок",
-                            "Выберите целевого получателя данных", selected);
-    for (const AddEntry& e : kAddSelection) {
-        const AddTarget target = e.target;
-        connect(addEntry(add, e.caption, e.hint, true), &QAction::triggered, this,
-                [this, target] { emit addSelectionRequested(target); });
+    // Entries that hand the selection on are offered only when the owner takes them.
+    const auto taken = [this](auto signal) {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    };
+    if (taken(&ChartScrollControlBar::addSelectionRequested)) {
+        QMenu* add = addSubmenu(popup_, "&Добавить выделенный участок",
+                                "Выберите целевого получателя данных", selected);
+        for (const AddEntry& e : kAddSelection) {
+            const AddTarget target = e.target;
+            connect(addEntry(add, e.caption, e.hint, true), &QAction::triggered, this,
+                    [this, target] { emit addSelectionRequested(target); });
+        }
     }
-    connect(addEntry(popup_, "&Сохранить выделенный участок…",
-                     "Сохранить выделенный участок сигнала в файле", selected),
-            &QAction::triggered, this, &ChartScrollControlBar::saveSelectionRequested);
-    connect(addEntry(popup_, "&Печать выделенного участка…",
-                     "Распечатать выделенный участок сигнала", selected),
-            &QAction::triggered, this, &ChartScrollControlBar::printSelectionRequested);
+    if (taken(&ChartScrollControlBar::saveSelectionRequested))
+        connect(addEntry(popup_, "&Сохранить выделенный участок…",
+                         "Сохранить выделенный участок сигнала в файле", selected),
+                &QAction::triggered, this, &ChartScrollControlBar::saveSelectionRequested);
+    if (taken(&ChartScrollControlBar::printSelectionRequested))
+        connect(addEntry(popup_, "&Печать выделенного участка…",
+                         "Распечатать выделенный участок сигнала", selected),
+                &QAction::triggered, this, &ChartScrollControlBar::printSelectionRequested);
     popup_->addSeparator();
-    connect(addEntry(popup_, "&Настройка…", "Открыть окно настройки", true), &QAction::triggered,
-            this, &ChartScrollControlBar::setupRequested);
+    if (taken(&ChartScrollControlBar::setupRequested))
+        connect(addEntry(popup_, "&Настройка…", "Открыть окно настройки", true),
+                &QAction::triggered, this, &ChartScrollControlBar::setupRequested);
     return popup_;
 }
 

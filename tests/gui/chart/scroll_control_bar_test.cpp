@@ -263,6 +263,21 @@ TEST_F(ScrollBarTest, PlainDragStartsASelectionAfterTheOtherTools) {
 }
 
 TEST_F(ScrollBarTest, ContextMenuEntriesAndTheirStates) {
+    // Without a receiver the entries that hand the selection on are not offered.
+    {
+        QStringList shown;
+        for (QAction* a : bar->buildMenu()->actions())
+            shown << a->text();
+        for (const char* absent : {"&Добавить выделенный участок", "&Сохранить выделенный участок…",
+                                   "&Печать выделенного участка…", "&Настройка…"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(absent))) << absent;
+    }
+    QObject receiver;
+    QObject::connect(bar, &ChartScrollControlBar::addSelectionRequested, &receiver, [] {});
+    QObject::connect(bar, &ChartScrollControlBar::saveSelectionRequested, &receiver, [] {});
+    QObject::connect(bar, &ChartScrollControlBar::printSelectionRequested, &receiver, [] {});
+    QObject::connect(bar, &ChartScrollControlBar::setupRequested, &receiver, [] {});
+
     const auto entries = [&] {
         std::vector<std::pair<QString, bool>> out;
         for (QAction* a : bar->buildMenu()->actions())
