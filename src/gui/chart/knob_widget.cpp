@@ -17,6 +17,14 @@
 namespace harvik::gui::chart {
 namespace {
 
+// The shift that brings a span [at, at + size) within [0, limit), the start first.
+int shiftInside(int at, double size, int limit) {
+    if (at < 0)
+        return -at;
+    const int past = static_cast<int>(std::ceil(at + size)) - limit;
+    return past > 0 ? -std::min(past, at) : 0;
+}
+
 QPointF atAngle(double cx, double cy, double r, double theta) {
     return {cx - r * std::sin(theta), cy + r * std::cos(theta)};
 }
@@ -128,6 +136,9 @@ void KnobWidget::placeStoredLabels(TSeriesValues& entries) const {
         const QPointF c = atAngle(BgKnobCenterX, BgKnobCenterY, distance, theta);
         e.LabelX = harvik::chart::labelPixel(c.x() - w / 2) + e.OffsetX;
         e.LabelY = harvik::chart::labelPixel(c.y() - h / 2) + e.OffsetY;
+        // A label never sticks out of the control.
+        e.LabelX += shiftInside(e.LabelX, w, width());
+        e.LabelY += shiftInside(e.LabelY, h, height());
     }
 }
 

@@ -106,35 +106,7 @@ bool sameEntries(const chart::TSeriesValues& a, const chart::TSeriesValues& b) {
     });
 }
 
-// The shift that brings a span [at, at + size) within [0, limit).
-int shiftInside(int at, double size, int limit) {
-    if (at < 0)
-        return -at;
-    const int past = static_cast<int>(std::ceil(at + size)) - limit;
-    return past > 0 ? -std::min(past, at) : 0;
-}
-
 } // namespace
-
-void keepKnobLabelsInside(chart::KnobWidget& knob) {
-    chart::TSeriesValues entries = knob.seriesValues();
-    const QFontMetricsF metrics(knob.LabelsFont);
-    // The label's box is as high as a digit, as the knob draws it.
-    const double height = metrics.tightBoundingRect(QStringLiteral("0")).height();
-    bool moved = false;
-    for (chart::TSeriesValue& e : entries) {
-        if (!e.Major)
-            continue;
-        const double width = metrics.horizontalAdvance(QString::fromStdString(e.Label));
-        const int dx = shiftInside(e.LabelX, width, knob.width());
-        const int dy = shiftInside(e.LabelY, height, knob.height());
-        e.OffsetX += dx;
-        e.OffsetY += dy;
-        moved = moved || dx != 0 || dy != 0;
-    }
-    if (moved)
-        knob.setSeriesValues(entries);
-}
 
 ChannelPanel::ChannelPanel(scope::ChannelSetup& channels, const sensors::SensorCatalogue& sensors,
                            const sensors::ProbeCatalogue& probes, QWidget* parent)
@@ -355,7 +327,6 @@ void ChannelPanel::fillRanges(int channel) {
         rangeEntries(channel, conversion, scope::rangeSeriesFor(conversion));
     if (!sameEntries(entries, knob->seriesValues())) {
         knob->setSeriesValues(entries);
-        keepKnobLabelsInside(*knob);
     }
     knob->setSeriesValueNotify(rangeOf(channel));
 }

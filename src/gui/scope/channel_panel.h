@@ -24,10 +24,6 @@ namespace chart {
 class KnobWidget;
 }
 
-// Offsets that keep every label of a knob's stored list inside the control: the knob places
-// such labels round the ring without regard to its edges. Used by the range and rate knobs.
-void keepKnobLabelsInside(chart::KnobWidget& knob);
-
 class ChannelPanel : public QWidget {
     Q_OBJECT
 public:

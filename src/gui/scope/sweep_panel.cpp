@@ -66,7 +66,6 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     rate_->DecimalSeparator = ',';
     rate_->setFixedSize(rate_->sizeHint());
     rate_->setSeriesValues(rateEntries());
-    keepKnobLabelsInside(*rate_);
     connect(rate_, &chart::KnobWidget::valueChanged, this, [this](double value) {
         // The panel's own settings are announced while it updates, or match the model already.
         if (updating_ || value <= 0 || value == sweep_.rate)
