@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace harvik::gui::chart {
 namespace {
 
@@ -87,6 +89,10 @@ void ChartScrollControlBar::buildControls() {
         makeButton(this, 20, barIcon(BarIcon::ZoomOut),
                    withKey("Уменьшить масштаб по оси X", QKeySequence(QStringLiteral("Ctrl+-"))));
     zoomStep_ = makeButton(this, 40, {}, QStringLiteral("Выберите масштаб оси X"));
+    // Wide enough for the longest step caption in the current font.
+    zoomStep_->setFixedWidth(
+        std::max(zoomStep_->width(),
+                 zoomStep_->fontMetrics().horizontalAdvance(QStringLiteral("2000:1")) + 8));
     zoomStep_->setPopupMode(QToolButton::InstantPopup);
     zoomStep_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     zoomIn_ =
