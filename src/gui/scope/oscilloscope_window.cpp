@@ -200,12 +200,8 @@ void OscilloscopeWindow::buildControls() {
         context_.bus.broadcast(app::Notification::ChannelCaptionChanged);
         sweepPanel_->refresh();
     });
-    connect(channelPanel_, &ChannelPanel::channelChanged, this, [this] {
-        sweepPanel_->refresh();
-        // The sweep on the chart takes the channel's new range, sensor and inversion.
-        if (const auto& sweep = context_.record.sweep())
-            chart_->showSweep(*sweep);
-    });
+    connect(channelPanel_, &ChannelPanel::channelChanged, this,
+            &OscilloscopeWindow::channelSettingsChanged);
     connect(channelPanel_, &ChannelPanel::logicLevelChanged, this,
             [this] { restartAfter(scope::TriggerInput::LogicLevel); });
     connect(channelPanel_, &ChannelPanel::inputModeChanged, this,
@@ -585,6 +581,33 @@ void OscilloscopeWindow::showMessage(const scope::RunMessage& message) {
                           QString::fromStdString(message.text));
 }
 
+void OscilloscopeWindow::channelSettingsChanged() {
+    sweepPanel_->refresh();
+    // The data shown take the channel's new range, sensor and inversion; a stream being
+    // recorded keeps the conversion it started with.
+    const SignalRecord& record = context_.record;
+    if (const auto& sweep = record.sweep())
+        chart_->showSweep(*sweep);
+    else if (!engine_->streamActive())
+        showStoredStream();
+}
+
+bool OscilloscopeWindow::showStoredStream() {
+    SignalRecord& record = context_.record;
+    const DataSourceState state = record.state();
+    const StreamAcqSettings& header = record.streamHeader();
+    const bool live = state == DataSourceState::LiveStream;
+    if ((!live && state != DataSourceState::FileStream) || header.RecordedSamples == 0)
+        return false;
+    auto handle = chartHandle(record, live ? record.swapPath() : record.sourceFile());
+    if (!handle)
+        return false;
+    chart_->beginStream(header);
+    chart_->finishStream(std::move(*handle), live ? 0 : record.dataOffset(), header.RecordedBytes,
+                         header.RecordedSamples);
+    return true;
+}
+
 void OscilloscopeWindow::showOpenedRecording() {
     SignalRecord& record = context_.record;
     const RecordingValues stored = record.values();
@@ -600,15 +623,9 @@ void OscilloscopeWindow::showOpenedRecording() {
         showFrame(std::max<std::size_t>(record.currentFrame(), 1));
         break;
     case DataSourceState::FileStream: {
+        if (!showStoredStream())
+            break;
         const StreamAcqSettings& header = record.streamHeader();
-        if (header.RecordedSamples == 0)
-            break;
-        auto handle = chartHandle(record, record.sourceFile());
-        if (!handle)
-            break;
-        chart_->beginStream(header);
-        chart_->finishStream(std::move(*handle), record.dataOffset(), header.RecordedBytes,
-                             header.RecordedSamples);
         const double rate = header.Rate > 0 ? header.Rate : 1;
         const double duration = static_cast<double>(header.RecordedSamples - 1) / rate;
         const double window =

@@ -93,6 +93,8 @@ public:
     chart::SelectedToolEx& selection() { return *selection_; }
     // The selection as fractions of the whole recording (its time range); nothing without one.
     std::optional<std::pair<double, double>> selectionFractions() const;
+    // A channel's range, sensor or inversion changed: the panels and the data shown follow.
+    void channelSettingsChanged();
     // Writes the chart over the extent as the save dialog's filter 2-8 names it.
     [[nodiscard]] Status exportChart(int filter, Extent extent, const std::filesystem::path& file);
 
@@ -144,6 +146,9 @@ private:
     void changeMode(scope::MeasureMode mode);
     void onStreamData(std::uint64_t bytes, std::uint64_t samples);
     void showOpenedRecording();
+    // The whole stream of the recording (or of the finished run) from its file; false when
+    // there is none or it cannot be opened.
+    bool showStoredStream();
     // The sweep's times become the chart's time range (oscilloscope axis).
     void showSweepRange(const SweepSpan& span);
     // The recorder's time range after `samples` samples, with the window placed as `follow` says.

@@ -15,6 +15,7 @@
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
+#include "chart/chart_widget.h"
 #include "chart/scroll_control_bar.h"
 #include "chart/selected_tool.h"
 
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -215,6 +217,25 @@ TEST_F(OscilloscopeWindowTest, RecorderViewStaysWhereTheUserScrolledWhileItRecor
     EXPECT_NEAR(bar.model().winStr() + bar.model().winLen(), 1, 1e-9) << "following again";
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
+}
+
+TEST_F(OscilloscopeWindowTest, ARecordedStreamTakesAChannelsNewInversion) {
+    auto window = makeWindow();
+    runUntil(*window, MeasureMode::Recorder, [&] { return window->runControl().chartHasData(); });
+    const auto firstValues = [&] {
+        harvik::chart::SampleSource* source = window->chartWidget().scene().source();
+        std::vector<double> values(source->seriesCount() * 64);
+        EXPECT_TRUE(source->read(0, 64, values));
+        return std::vector<double>(values.begin(), values.begin() + 64);
+    };
+    const std::vector<double> before = firstValues();
+    ASSERT_TRUE(std::ranges::any_of(before, [](double v) { return v != 0; }));
+    const std::size_t channel = record.streamHeader().Order[0];
+    window->channels().analogue[channel].inverse = true;
+    window->channelSettingsChanged();
+    const std::vector<double> after = firstValues();
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_DOUBLE_EQ(after[i], -before[i]) << i;
 }
 
 TEST_F(OscilloscopeWindowTest, SelectionGivesItsFractionsAndTheChartExportsItsParts) {
