@@ -110,8 +110,13 @@ template <unsigned N, std::uint32_t Path2Mask> constexpr GroupTables groupTables
 template <unsigned N, std::uint32_t Path2Mask>
 constexpr GroupTables kGroupTables = groupTables<N, Path2Mask>();
 
+// From here to the matching pop, functions are compiled for AVX.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 
 inline __m128i load(const void* at) {
     return _mm_loadu_si128(static_cast<const __m128i*>(at));
@@ -211,7 +216,11 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
     }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 using GroupDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
                               const LaneCoefficients&, const OutputRows&);
