@@ -41,17 +41,22 @@ std::vector<std::uint8_t> randomStream(std::size_t bytes) {
     return s;
 }
 
-// Copied bytes per second for a buffer of `bytes`, measured over about 50 ms.
+// Copied bytes per second for a buffer of `bytes`, measured over about 50 ms. The clock is
+// read once per batch of copies: reading the thread clock is a system call here, which would
+// otherwise weigh on small copies and flatter the ratio.
 double memcpyRate(std::size_t bytes) {
+    constexpr std::size_t kBatch = 64;
     std::vector<char> from(bytes, 1), to(bytes);
     std::size_t copies = 0;
     const double start = bench::threadSeconds();
     double now = start;
     while (now - start < 0.05) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        ++copies;
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        }
+        copies += kBatch;
         now = bench::threadSeconds();
     }
     return static_cast<double>(copies * bytes) / (now - start);

@@ -1,4 +1,5 @@
 #include "scope/channel_setup.h"
+#include "scope/record_channels.h"
 #include "scope_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,42 @@ TEST(ChannelSetup, LoadingAllChannelsOffKeepsChannelOneOn) {
     setup.load(ini, false);
     EXPECT_EQ(setup.activeAnalogueCount(), 1);
     EXPECT_TRUE(setup.analogue[0].on);
+}
+
+// What a recording carries of the channels: one entry per channel 1-8 and L, the logic
+// channel's probe and flags, channel 8's input mode, and every on/off state.
+TEST(RecordChannels, EveryChannelGoesIntoTheRecordWithItsOwnSettings) {
+    ChannelSetup channels;
+    channels.analogue[2].range = 50;
+    channels.analogue[2].inverse = true;
+    channels.analogue[2].sensorId = "S3";
+    channels.analogue[5].on = false;
+    channels.logic.on = true;
+    channels.logic.probeId = "P1";
+    channels.logic.range = 5;
+    channels.logic.analogueUse = true;
+    channels.differentialInput = true;
+    SignalRecord record;
+    record.channels().resize(3); // replaced, not appended to
+    copyChannelsTo(channels, record);
+
+    ASSERT_EQ(record.channels().size(), 9u);
+    for (int c = 0; c < 9; ++c)
+        EXPECT_EQ(record.channels()[c].channel, c);
+    const ChannelSettings& third = record.channels()[2];
+    EXPECT_EQ(third.range, 50);
+    EXPECT_TRUE(third.inverted);
+    EXPECT_EQ(third.sensorId, "S3");
+    EXPECT_EQ(third.caption, channels.caption(2));
+    const ChannelSettings& logic = record.channels()[kLogicChannel];
+    EXPECT_EQ(logic.sensorId, "P1");
+    EXPECT_EQ(logic.range, 5);
+    EXPECT_TRUE(logic.useAsAnalogue);
+    EXPECT_TRUE(record.channels()[kAnalogueCount - 1].differentialInput);
+    EXPECT_FALSE(record.channels()[0].differentialInput);
+    EXPECT_FALSE(record.channelOn()[5]);
+    EXPECT_TRUE(record.channelOn()[0]);
+    EXPECT_TRUE(record.channelOn()[kLogicChannel]);
 }
 
 } // namespace

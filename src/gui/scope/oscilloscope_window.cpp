@@ -12,8 +12,10 @@
 #include "scope/acq_records.h"
 #include "scope/channel_conversion.h"
 #include "scope/channel_panel.h"
+#include "scope/chart_commands.h"
 #include "scope/control_group.h"
 #include "scope/lfc_runner.h"
+#include "scope/record_channels.h"
 #include "scope/run_timer_driver.h"
 #include "scope/scope_chart.h"
 #include "scope/scope_engine.h"
@@ -36,17 +38,6 @@ namespace harvik::gui {
 namespace {
 
 constexpr int kControlPanelWidth = 400;
-constexpr const char* kTimeTitle = "Время, с"; // the time column of data exports
-
-// The save dialog's filters 2-8 and what they write; copies and exports of the scroll bar's
-// menu use filter 2 (bitmap), 4 (vector picture) and 5 (text).
-constexpr chart::ChartFileFormat kFilterFormats[] = {
-    chart::ChartFileFormat::Png,  chart::ChartFileFormat::Bmp,  chart::ChartFileFormat::Svg,
-    chart::ChartFileFormat::Text, chart::ChartFileFormat::Wave, chart::ChartFileFormat::Doubles,
-    chart::ChartFileFormat::Excel};
-constexpr int kFirstExportFilter = 2;
-constexpr int kMenuFormatFilters[] = {2, 4, 5}; // bitmap, metafile, text
-
 constexpr std::uint32_t kFrameControls = chart::bcFrameButtonFirst | chart::bcFrameButtonPrev |
                                          chart::bcFramePanelNumer | chart::bcFrameButtonNext |
                                          chart::bcFrameButtonEnd | chart::bcFrameButtonPlay;
@@ -138,7 +129,7 @@ void OscilloscopeWindow::buildChart(QHBoxLayout* layout) {
     connect(bar_, &chart::ChartScrollControlBar::exportRequested, this,
             [this](chart::ExportRange range, chart::ExportFormat format) {
                 if (context_.exportChart)
-                    context_.exportChart(kMenuFormatFilters[static_cast<int>(format)],
+                    context_.exportChart(exportFilterOf(format),
                                          range == chart::ExportRange::erSelect
                                              ? Extent::Selection
                                              : Extent::VisibleWindow);
@@ -147,9 +138,10 @@ void OscilloscopeWindow::buildChart(QHBoxLayout* layout) {
         if (context_.saveSelection)
             context_.saveSelection();
     });
-    connect(
-        bar_, &chart::ChartScrollControlBar::copyRequested, this,
-        [this](chart::ExportRange range, chart::ExportFormat format) { copyChart(range, format); });
+    connect(bar_, &chart::ChartScrollControlBar::copyRequested, this,
+            [this](chart::ExportRange range, chart::ExportFormat format) {
+                copyChart(chartParts(), range, format);
+            });
     selection_->OnChangeSelected = [this] {
         if (context_.selectionChanged)
             context_.selectionChanged();
@@ -362,12 +354,12 @@ scope::SaveAnswer OscilloscopeWindow::askSavePrevious() {
 }
 
 bool OscilloscopeWindow::saveRecording() {
-    copyChannelsToRecord();
+    scope::copyChannelsTo(channels_, context_.record);
     return context_.save && context_.save();
 }
 
 void OscilloscopeWindow::saveRecordingAs(const std::filesystem::path& file) {
-    copyChannelsToRecord();
+    scope::copyChannelsTo(channels_, context_.record);
     if (context_.saveAs)
         context_.saveAs(file);
 }
@@ -385,7 +377,7 @@ void OscilloscopeWindow::resetData() {
     chart_->clear();
     frameSwap_.reset();
     context_.record.beginRun(kindOfMode(control_->mode()));
-    copyChannelsToRecord();
+    scope::copyChannelsTo(channels_, context_.record);
     if (context_.resetTitle)
         context_.resetTitle();
 }
@@ -484,60 +476,17 @@ void OscilloscopeWindow::setRunValues(RecordingValues values) {
     viewChanged();
 }
 
+ChartParts OscilloscopeWindow::chartParts() const {
+    return {*chartWidget_, bar_->model(), *selection_};
+}
+
 std::optional<std::pair<double, double>> OscilloscopeWindow::selectionFractions() const {
-    const harvik::chart::ScrollControlModel& view = bar_->model();
-    const double span = view.sigMax() - view.sigMin();
-    if (!selection_->selected() || !(span > 0))
-        return std::nullopt;
-    return std::pair{(selection_->lower() - view.sigMin()) / span,
-                     (selection_->upper() - view.sigMin()) / span};
+    return gui::selectionFractions(chartParts());
 }
 
 Status OscilloscopeWindow::exportChart(int filter, Extent extent,
                                        const std::filesystem::path& file) {
-    const int index = filter - kFirstExportFilter;
-    if (index < 0 || index >= static_cast<int>(std::size(kFilterFormats)))
-        return Error{"Неизвестный тип файла"};
-    const harvik::chart::ScrollControlModel& view = bar_->model();
-    chart::ChartExport what;
-    what.Format = kFilterFormats[index];
-    what.TimeTitle = QString::fromUtf8(kTimeTitle);
-    what.Separators = chart::localeSeparators();
-    what.From = view.sigMin();
-    what.To = view.sigMax();
-    if (extent == Extent::Selection) {
-        if (!selection_->selected())
-            return Error{"Нет выделенного участка"};
-        what.From = selection_->lower();
-        what.To = selection_->upper();
-    } else if (extent == Extent::VisibleWindow) {
-        what.From = view.visibleMin();
-        what.To = view.visibleMax();
-    }
-    return chart::exportChart(chartWidget_->scene(), what, file);
-}
-
-void OscilloscopeWindow::copyChart(chart::ExportRange range, chart::ExportFormat format) {
-    if (range == chart::ExportRange::erSelect) {
-        switch (format) {
-        case chart::ExportFormat::Bitmap:
-            selection_->CopySelectionBitmap();
-            break;
-        case chart::ExportFormat::Metafile:
-            selection_->CopySelectionMetafile();
-            break;
-        case chart::ExportFormat::Text:
-            selection_->CopySelectionText(chart::kTextColumnWidth, true, true,
-                                          QString::fromUtf8(kTimeTitle));
-            break;
-        }
-        return;
-    }
-    const harvik::chart::ScrollControlModel& view = bar_->model();
-    const int filter = kMenuFormatFilters[static_cast<int>(format)];
-    chart::copyChartRange(chartWidget_->scene(), view.visibleMin(), view.visibleMax(),
-                          kFilterFormats[filter - kFirstExportFilter],
-                          QString::fromUtf8(kTimeTitle), chart::localeSeparators());
+    return exportChartFile(chartParts(), filter, extent, file);
 }
 
 void OscilloscopeWindow::onStreamData(std::uint64_t bytes, std::uint64_t samples) {
@@ -651,34 +600,6 @@ void OscilloscopeWindow::showOpenedRecording() {
     control_->recordingReplaced(record.state(), record.frames(),
                                 record.state() != DataSourceState::None);
     afterCommand();
-}
-
-void OscilloscopeWindow::copyChannelsToRecord() {
-    std::vector<ChannelSettings>& stored = context_.record.channels();
-    stored.clear();
-    for (int c = 0; c <= scope::kLogicChannel; ++c) {
-        ChannelSettings s;
-        s.channel = static_cast<std::uint8_t>(c);
-        s.caption = channels_.caption(c);
-        if (c < scope::kAnalogueCount) {
-            const auto& a = channels_.analogue[static_cast<std::size_t>(c)];
-            s.range = a.range;
-            s.inverted = a.inverse;
-            s.sensorId = a.sensorId;
-            context_.record.channelOn()[static_cast<std::size_t>(c)] = a.on;
-        } else {
-            s.range = channels_.logic.range;
-            s.sensorId = channels_.logic.probeId;
-            s.useAsAnalogue = channels_.logic.analogueUse;
-            s.autoFirstCylinderMark = channels_.logic.autoFirstCylinderMark;
-            context_.record.channelOn()[static_cast<std::size_t>(c)] = channels_.logic.on;
-        }
-        if (c == scope::kAnalogueCount - 1) {
-            s.differentialInput = channels_.differentialInput;
-            s.amplifierX5 = channels_.amplifierX5;
-        }
-        stored.push_back(std::move(s));
-    }
 }
 
 // ---- DebugTarget ----

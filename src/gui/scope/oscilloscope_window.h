@@ -44,8 +44,6 @@ namespace chart {
 class ChartScrollControlBar;
 class ChartWidget;
 class SelectedToolEx;
-enum class ExportFormat;
-enum class ExportRange;
 } // namespace chart
 class ChannelPanel;
 class ControlGroup;
@@ -53,6 +51,7 @@ class RunTimerDriver;
 class ScopeChart;
 class ScopeEngine;
 class SweepPanel;
+struct ChartParts;
 struct SweepSpan;
 
 // What the window works with; every reference outlives it.
@@ -159,8 +158,7 @@ private:
     void viewChanged();
     // Values of a live run's data: what the header gives, the typed trigger levels, the view.
     void setRunValues(RecordingValues values);
-    void copyChart(chart::ExportRange range, chart::ExportFormat format);
-    void copyChannelsToRecord();
+    ChartParts chartParts() const;
     double liveRate() const;
 
     OscilloscopeContext context_;
