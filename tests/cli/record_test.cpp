@@ -11,6 +11,7 @@
 #include "cli/record_run.h"
 #include "record_signal.h"
 #include "recordings/frame_store.h"
+#include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
 #include "run_cli.h"
 
@@ -147,6 +148,10 @@ TEST_P(RecordedSignal, IsTheSimulatorsOwnSignal) {
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     auto loaded = readRecording(out);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
+    // The recording opens showing all of it at the 1:1 step.
+    EXPECT_EQ(loaded->values.ZoomIndex, kZoomIndexOneToOne);
+    EXPECT_EQ(loaded->values.WinStr, 0);
+    EXPECT_EQ(loaded->values.WinLen, 1);
 
     switch (c.mode) {
     case RecordMode::Scope: {

@@ -1,5 +1,6 @@
 #include "acquisition/run_saving.h"
 
+#include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ RecordingValues timeRange(double rate, double samples, double preTrigger) {
     if (rate <= 0)
         return v;
     v.Frec = rate;
+    v.ZoomIndex = kZoomIndexOneToOne; // the whole run in view
     v.SigMin = -preTrigger / rate;
     v.SigMax = (std::max(samples, 1.0) - 1 - preTrigger) / rate;
     v.totalRunTime = samples / rate / kSecondsPerDay;
