@@ -2,7 +2,6 @@
 
 #include "acquisition/frame_swap.h"
 #include "acquisition/run_saving.h"
-#include "chart/chart_export.h"
 #include "chart/chart_widget.h"
 #include "chart/scroll_control_bar.h"
 #include "chart/selected_tool.h"
@@ -23,7 +22,6 @@
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -32,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace harvik::gui {
 namespace {
