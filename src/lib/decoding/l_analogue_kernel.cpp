@@ -136,7 +136,27 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
         }
         pair -= group;
     }
+    const std::uint64_t reach = std::max<std::uint64_t>(n, 2 * group);
     for (std::uint64_t sample = s0;;) {
+        // The runs inside the range, each followed by another L pair and by room for whole
+        // stores, in a loop of their own: their starts step by 2g / n.
+        if (2 * (pair + group) + 1 > reach) {
+            std::uint64_t numerator = 2 * (pair + group) + 1 - reach + n - 1;
+            const std::uint8_t* step = w.step(pair);
+            for (; pair + group <= lastPair; pair += group, step += kStepBytes * group) {
+                const std::uint64_t end = numerator / n;
+                if (end + kFillBytes > s1)
+                    break;
+                const std::uint64_t eight = 0x0101010101010101u * lSample(step);
+                for (std::uint8_t* at = states + (sample - s0); at < states + (end - s0);
+                     at += kFillBytes) {
+                    std::memcpy(at, &eight, sizeof eight);
+                    std::memcpy(at + sizeof eight, &eight, sizeof eight);
+                }
+                sample = end;
+                numerator += 2 * group;
+            }
+        }
         const std::uint64_t next = pair + group;
         const std::uint64_t end =
             next > lastPair ? s1 : std::min(s1, firstSampleOfLPair<n>(next, group));
