@@ -110,17 +110,22 @@ void decodeFrameValues(const std::uint8_t* frame, std::uint64_t frames, std::uin
 using FrameValueDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
                                    const LaneCoefficients&, const OutputRows&);
 
+// A function template's instances for channel counts 1-8, indexed by the count (0 stays
+// empty): `instance.template operator()<n>()` gives the one for n channels.
+template <class Function, class Instance>
+constexpr std::array<Function, kAnalogueChannels + 1> byChannelCount(Instance instance) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Function, kAnalogueChannels + 1>{
+            nullptr, instance.template operator()<static_cast<unsigned>(I + 1)>()...};
+    }
+    (std::make_index_sequence<kAnalogueChannels>{});
+}
+
 template <std::uint32_t Path2Mask, bool PlainL>
-inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1> kFrameValueDecoders = {
-    nullptr,
-    decodeFrameValues<1, Path2Mask, PlainL>,
-    decodeFrameValues<2, Path2Mask, PlainL>,
-    decodeFrameValues<3, Path2Mask, PlainL>,
-    decodeFrameValues<4, Path2Mask, PlainL>,
-    decodeFrameValues<5, Path2Mask, PlainL>,
-    decodeFrameValues<6, Path2Mask, PlainL>,
-    decodeFrameValues<7, Path2Mask, PlainL>,
-    decodeFrameValues<8, Path2Mask, PlainL>};
+inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1>
+    kFrameValueDecoders = byChannelCount<FrameValueDecoder>([]<unsigned N>() {
+        return &decodeFrameValues<N, Path2Mask, PlainL>;
+    });
 
 // Whole frames from `frame` on through the vector loop where the processor allows it: as many
 // as fit whole groups whose loads stay below `end`. Returns the frames done; the rest are left

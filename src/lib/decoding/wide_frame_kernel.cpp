@@ -226,16 +226,8 @@ using GroupDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
                               const LaneCoefficients&, const OutputRows&);
 
 template <std::uint32_t Path2Mask, bool PlainL>
-constexpr std::array<GroupDecoder, kAnalogueChannels + 1> kGroupDecoders = {
-    nullptr,
-    decodeGroups<1, Path2Mask, PlainL>,
-    decodeGroups<2, Path2Mask, PlainL>,
-    decodeGroups<3, Path2Mask, PlainL>,
-    decodeGroups<4, Path2Mask, PlainL>,
-    decodeGroups<5, Path2Mask, PlainL>,
-    decodeGroups<6, Path2Mask, PlainL>,
-    decodeGroups<7, Path2Mask, PlainL>,
-    decodeGroups<8, Path2Mask, PlainL>};
+constexpr std::array<GroupDecoder, kAnalogueChannels + 1> kGroupDecoders =
+    byChannelCount<GroupDecoder>([]<unsigned N>() { return &decodeGroups<N, Path2Mask, PlainL>; });
 
 // Per channel count: frames per group, bytes per group, bytes the loads of a group reach.
 struct GroupShape {
