@@ -38,6 +38,14 @@ constexpr int kHeight = 800;
 constexpr double kPacingSeconds = 0.025;
 constexpr double kFrameSeconds = 1.0 / 60;
 
+// The time of one iteration in ms, and as a ratio to the time it must stay under.
+void reportPerIteration(benchmark::State& state, double seconds, const char* ratioName,
+                        double budgetSeconds) {
+    const double perIteration = seconds / static_cast<double>(state.iterations());
+    state.counters["ms"] = perIteration * 1e3;
+    state.counters[ratioName] = perIteration / budgetSeconds;
+}
+
 // An 8-channel stream of random codes held in memory, shown as the window shows it.
 struct StreamView {
     explicit StreamView(std::uint64_t samples) : header(bench::streamHeader(kChannels)) {
@@ -92,9 +100,7 @@ void BM_RecorderRedraw(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state)
         seconds += view.paintSeconds();
-    const double perRedraw = seconds / static_cast<double>(state.iterations());
-    state.counters["ms"] = perRedraw * 1e3;
-    state.counters["vs_pacing"] = perRedraw / kPacingSeconds;
+    reportPerIteration(state, seconds, "vs_pacing", kPacingSeconds);
 }
 BENCHMARK(BM_RecorderRedraw)->Unit(benchmark::kMillisecond);
 
@@ -109,9 +115,7 @@ void BM_WholeStream(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state)
         seconds += view.paintSeconds();
-    const double perRedraw = seconds / static_cast<double>(state.iterations());
-    state.counters["ms"] = perRedraw * 1e3;
-    state.counters["vs_frame"] = perRedraw / kFrameSeconds;
+    reportPerIteration(state, seconds, "vs_frame", kFrameSeconds);
 }
 BENCHMARK(BM_WholeStream)->Arg(1'000'000)->Arg(8'000'000)->Unit(benchmark::kMillisecond);
 
@@ -155,10 +159,8 @@ void BM_ShortSweep(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
         seconds += bench::threadSeconds() - start;
     }
-    const double perSweep = seconds / static_cast<double>(state.iterations());
-    state.counters["ms"] = perSweep * 1e3;
-    state.counters["vs_run_delay"] =
-        perSweep / (static_cast<double>(scope::RunControl::kRunDelayMs) / 1e3);
+    reportPerIteration(state, seconds, "vs_run_delay",
+                       static_cast<double>(scope::RunControl::kRunDelayMs) / 1e3);
 }
 BENCHMARK(BM_ShortSweep)
     ->Args({1, 1000})
