@@ -85,9 +85,9 @@ TEST_P(AgainstReference, LAnalogueRangesEqualSlicesOfTheWhole) {
         unsigned g, phase;
     };
     // Phases 0 (untriggered) to g and beyond; groups that divide the frame make every
-    // appearance of some positions coarse.
+    // appearance of some positions coarse; long groups whose pattern takes many frames to repeat.
     for (const Group lg : {Group{2, 0}, Group{2, 2}, Group{3, 1}, Group{7, 5}, Group{20, 13},
-                           Group{n, 1}, Group{20, 63}})
+                           Group{n, 1}, Group{20, 63}, Group{37, 11}, Group{64, 40}})
         checkRanges(slowStream(70'000 + 3 * n, random),
                     lAnalogueHeader(calibratedHeader(n), lg.g, lg.phase), random);
 }

@@ -127,6 +127,14 @@ inline constexpr std::array<FrameValueDecoder, kAnalogueChannels + 1>
         return &decodeFrameValues<N, Path2Mask, PlainL>;
     });
 
+// L-analogue streams: the previous value of a position on the same path lies this many pairs
+// back (n values for an even n, 2n for an odd one); a coarse code within the tolerance of that
+// value's full code is taken as it.
+constexpr std::uint64_t pairsToPreviousOfPath(unsigned n) {
+    return n % 2 == 0 ? n / 2 : n;
+}
+inline constexpr std::uint32_t kCoarseTolerance = 512;
+
 // Whole frames from `frame` on through the vector loop where the processor allows it: as many
 // as fit whole groups whose loads stay below `end`. Returns the frames done; the rest are left
 // to the portable loop.
@@ -134,6 +142,18 @@ template <std::uint32_t Path2Mask, bool PlainL>
 std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
                                std::uint64_t frames, std::uint64_t index,
                                const LaneCoefficients& lanes, const OutputRows& out);
+
+// L-analogue streams: whole frames from sample `first` (even, at least 2) on, straight from the
+// stream through the vector loop, coarse pairs included, with `lStates` their L states too.
+// Returns the frames done: none where the processor lacks the vector loop or the coarse pairs'
+// pattern repeats too slowly for its tables.
+std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
+                                        std::uint64_t first, std::uint64_t frames, bool lStates,
+                                        const LaneCoefficients& lanes, const OutputRows& out);
+
+// From this many channels on, the vector loop has room to write L-analogue L states as it goes;
+// with fewer, the runs of equal states are long and filling them afterwards costs less.
+inline constexpr unsigned kWideLStatesChannels = 2;
 
 // The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
 // own (and handed to `lone` after), the whole frames between through the unrolled loop.

@@ -3,11 +3,12 @@
 // paths. A high-byte code close to the previous full code of its position and path is taken
 // as that code, so the coarse pairs do not show as steps in the trace.
 //
-// The values go through the shared frame loop a block at a time, from a copy of the block's
-// stream bytes in which every coarse pair is rewritten as a full pair holding the codes it
-// stands for. The previous value of a position on the same path lies a fixed distance back (n
-// values for an even n, 2n for an odd one), so whether it was full, and its code, come straight
-// from the stream.
+// The previous value of a position on the same path lies a fixed distance back (n values for an
+// even n, 2n for an odd one), so whether it was full, and its code, come straight from the
+// stream. Where the processor allows, the vector loop decodes the whole frames straight from the
+// stream, coarse pairs included (and with two channels or more the L states too). Elsewhere the
+// values go through the shared frame loop a block at a time, from a copy of the block's stream
+// bytes in which every coarse pair is rewritten as a full pair holding the codes it stands for.
 //
 // Everything here depends on the recording alone, never on where a range starts: the window
 // reaches back far enough for those previous values, and the L state of a sample comes from
@@ -32,9 +33,6 @@ constexpr std::uint64_t kBlockValues = 8192;
 constexpr std::uint64_t kCopySlack = 16;
 constexpr std::uint64_t kBlockCopyBytes =
     kStepBytes * (kBlockValues / 2) + kPairReachBytes + kCopySlack;
-
-// How far a high-byte code may lie from the previous full code and still be replaced by it.
-constexpr std::uint32_t kCoarseTolerance = 512;
 
 // The pair nearest below or at `pair` that carries input L, or none when it would be below 0.
 bool lPairAtOrBelow(const StreamShape& s, std::uint64_t pair, std::uint64_t& found) {
@@ -67,7 +65,7 @@ StreamWindow rewriteCoarsePairs(const StreamWindow& window, const StreamShape& s
     std::memset(copy.data() + bytes, 0, kCopySlack);
     // Pairs back to the previous value of the same position and path, and whether that pair
     // is a full one.
-    const std::uint64_t back = n % 2 == 0 ? n / 2 : n;
+    const std::uint64_t back = pairsToPreviousOfPath(n);
     const bool previousFull = back % s.lGroup != 0;
     // Locals: the byte stores below could otherwise alias every field read through a reference.
     const std::uint64_t group = s.lGroup;
@@ -119,6 +117,8 @@ inline void fillRun(std::uint8_t* at, std::uint64_t count, std::uint64_t room, s
 template <unsigned n>
 void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64_t s0,
                    std::uint64_t s1, const OutputRows& out) {
+    if (s0 >= s1)
+        return;
     // Locals: the byte stores below could otherwise alias every field read through a reference.
     const StreamWindow w = window;
     const std::uint64_t group = s.lGroup;
@@ -138,22 +138,23 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
     }
     const std::uint64_t reach = std::max<std::uint64_t>(n, 2 * group);
     for (std::uint64_t sample = s0;;) {
-        // The runs inside the range, each followed by another L pair and by room for whole
-        // stores, in a loop of their own: their starts step by 2g / n.
+        // The runs inside the range, each followed by another L pair and by room for its stores,
+        // in a loop of their own: their starts step by 2g / n, so a run is never longer than
+        // ceil(2g / n) samples and the same number of 16-byte stores covers each.
         if (2 * (pair + group) + 1 > reach) {
+            const std::uint64_t stores = ((2 * group + n - 1) / n + kFillBytes - 1) / kFillBytes;
+            const std::uint64_t room = stores * kFillBytes;
             std::uint64_t numerator = 2 * (pair + group) + 1 - reach + n - 1;
             const std::uint8_t* step = w.step(pair);
-            for (; pair + group <= lastPair; pair += group, step += kStepBytes * group) {
-                const std::uint64_t end = numerator / n;
-                if (end + kFillBytes > s1)
-                    break;
+            for (; pair + group <= lastPair && sample + room <= s1;
+                 pair += group, step += kStepBytes * group) {
                 const std::uint64_t eight = 0x0101010101010101u * lSample(step);
-                for (std::uint8_t* at = states + (sample - s0); at < states + (end - s0);
-                     at += kFillBytes) {
-                    std::memcpy(at, &eight, sizeof eight);
-                    std::memcpy(at + sizeof eight, &eight, sizeof eight);
+                std::uint8_t* const at = states + (sample - s0);
+                for (std::uint64_t k = 0; k < room; k += kFillBytes) {
+                    std::memcpy(at + k, &eight, sizeof eight);
+                    std::memcpy(at + k + sizeof eight, &eight, sizeof eight);
                 }
-                sample = end;
+                sample = numerator / n;
                 numerator += 2 * group;
             }
         }
@@ -168,11 +169,11 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
     }
 }
 
-// The values block by block, each from its rewritten copy; then the L states.
+// The values of samples [s0, s1) block by block, each from its rewritten copy.
 template <unsigned N>
-void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
-                   const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
-                   const OutputRows& out) {
+void decodeRewritten(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
+                     const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                     const OutputRows& out) {
     constexpr std::uint64_t block = kBlockValues / N / 2 * 2;
     std::array<std::uint8_t, kBlockCopyBytes> copy;
     for (std::uint64_t a = s0, b = 0; a < s1; a = b) {
@@ -182,8 +183,27 @@ void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coeff
         decodeSampleValues<kLAnaloguePath2Mask, false>(rewritten, N, c, lanes, a, b, out,
                                                        [](std::uint64_t) {});
     }
-    if (out.lStates)
+}
+
+// The values: whole frames from sample 2 on (every sample there has its previous ones) straight
+// from the stream through the vector loop where it can, the rest from rewritten copies; then the
+// L states.
+template <unsigned N>
+void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
+                   const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
+                   const OutputRows& out) {
+    const std::uint64_t a = std::min(s1, std::max<std::uint64_t>(2, s0 + s0 % 2));
+    const bool wideLStates = out.lStates != nullptr && N >= kWideLStatesChannels;
+    const std::uint64_t b =
+        a + 2 * decodeWideLAnalogueFrames(window, s, a, (s1 - a) / 2, wideLStates, lanes, out);
+    decodeRewritten<N>(window, s, c, lanes, s0, a, out);
+    decodeRewritten<N>(window, s, c, lanes, b, s1, out);
+    if (wideLStates) {
+        decodeLStates<N>(window, s, s0, a, out);
+        decodeLStates<N>(window, s, b, s1, out);
+    } else if (out.lStates) {
         decodeLStates<N>(window, s, s0, s1, out);
+    }
 }
 
 using SampleDecoder = void (*)(const StreamWindow&, const StreamShape&, const Coefficients&,

@@ -4,6 +4,11 @@
 // those four go out as one 256-bit store of doubles. The arithmetic is the portable loop's
 // (exact conversion, one multiply, one add, never fused), so the values are the same bits.
 //
+// L-analogue streams go through the same loop straight from the stream: the coarse pairs' lanes
+// lose their low bits by a mask chosen per group from a small table (the pattern of coarse pairs
+// repeats after a few groups), and a coarse code takes the previous code of its position and
+// path, one or two samples back in its quad, when it lies close.
+//
 // Everything compiled for AVX sits in this file with internal linkage and is entered only after
 // the processor check, so no AVX code can stand in for a portable function elsewhere.
 
@@ -15,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 namespace harvik {
 namespace {
@@ -110,6 +116,30 @@ template <unsigned N, std::uint32_t Path2Mask> constexpr GroupTables groupTables
 template <unsigned N, std::uint32_t Path2Mask>
 constexpr GroupTables kGroupTables = groupTables<N, Path2Mask>();
 
+// Groups whose coarse pairs fall alike, at most: the pattern repeats after g / gcd(g, pairs per
+// group) groups, at most 20 for the groups a device records.
+constexpr unsigned kMaxCoarsePhases = 32;
+
+// One group's coarse lanes: low-bits masks with theirs cleared, and per lane how far the previous
+// code of its position and path may lie and still be taken: the tolerance for the coarse lanes
+// that take it, 0 for the others (a code equal to the previous one is the same code). Registers
+// without such lanes are skipped. Left uninitialised: a layout fills what it uses.
+struct CoarsePhase {
+    alignas(16) std::uint16_t lowMask[4][8];
+    alignas(16) std::uint16_t reach[4][8];
+    bool replaces[4];
+    std::uint16_t lByte[8]; // per sample of the group: its L sample's byte from the group's start
+};
+
+// The coarse lanes of a run of groups, phase by phase from its first group on, and per register
+// the codes of the group before the first (the lanes that hold previous samples).
+struct CoarseLayout {
+    std::array<CoarsePhase, kMaxCoarsePhases> phases;
+    unsigned count = 0;
+    alignas(16) std::uint16_t before[4][8] = {};
+    std::uint64_t lPairsAhead = 0; // from a group's first pair to the last L pair it may read
+};
+
 // From here to the matching pop, functions are compiled for AVX.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
@@ -166,16 +196,45 @@ inline void storeLStates(const __m128i (&quads)[Group<N>::registers], const Grou
     }
 }
 
+// Per lane the code of the previous sample of its position and path: one sample back in its
+// quad for an even n, two for an odd one (two lanes back with one channel), taken from the group
+// before at the quad's start. With an even n the quads' last lanes come from `before` and a
+// rotation by one lane puts them first.
+template <unsigned N>
+inline __m128i previousOfPath(__m128i codes, __m128i before, __m128i rotateQuads) {
+    if constexpr (N == 1)
+        return _mm_alignr_epi8(codes, before, 12);
+    else if constexpr (N % 2 == 0)
+        return _mm_shuffle_epi8(_mm_blend_epi16(codes, before, 0x88), rotateQuads);
+    else
+        return _mm_shuffle_epi32(_mm_blend_epi16(codes, before, 0xCC), _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+// Lanes whose code lies within `reach` of `previous` take it.
+inline __m128i takeCloseCodes(__m128i codes, __m128i previous, __m128i reach) {
+    const __m128i distance =
+        _mm_sub_epi16(_mm_max_epu16(codes, previous), _mm_min_epu16(codes, previous));
+    const __m128i close = _mm_cmpeq_epi16(_mm_min_epu16(distance, reach), distance);
+    return _mm_blendv_epi8(codes, previous, close);
+}
+
 inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
     const __m256d values = _mm256_cvtepi32_pd(codes);
     _mm256_storeu_pd(at, _mm256_add_pd(_mm256_mul_pd(values, gain), offset));
 }
 
-template <unsigned N, std::uint32_t Path2Mask, bool PlainL>
+// What a group loop does besides the values: the L states of plain streams from their bits, or
+// for L-analogue streams read straight from the stream the coarse pairs, with or without the L
+// states from the L samples.
+enum class Extra { None, PlainLBits, Coarse, CoarseLSamples };
+
+template <unsigned N, std::uint32_t Path2Mask, Extra E>
 void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t index,
-                  const LaneCoefficients& lanes, const OutputRows& out) {
+                  const LaneCoefficients& lanes, const OutputRows& out,
+                  const CoarseLayout* coarse) {
     using G = Group<N>;
     constexpr const GroupTables& t = kGroupTables<N, Path2Mask>;
+    constexpr bool Coarse = E == Extra::Coarse || E == Extra::CoarseLSamples;
     constexpr unsigned quadCount = 2 * G::registers;
     // Per quad: its row, its first sample in the group, and its coefficients (samples of a
     // frame alternate lanes 0 and 1).
@@ -189,8 +248,16 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
         offset[q] = _mm256_setr_pd(lanes.offset[m][0], lanes.offset[m][1], lanes.offset[m][0],
                                    lanes.offset[m][1]);
     }
-    std::uint8_t* states = PlainL ? out.lStates + index : nullptr;
+    std::uint8_t* states =
+        E == Extra::PlainLBits || E == Extra::CoarseLSamples ? out.lStates + index : nullptr;
     const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+    __m128i before[G::registers];
+    const __m128i rotateQuads = _mm_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13);
+    unsigned phase = 0;
+    if constexpr (Coarse) {
+        for (unsigned r = 0; r < G::registers; ++r)
+            before[r] = load(coarse->before[r]);
+    }
     for (std::uint64_t g = 0; g < groups; ++g, frame += G::bytes) {
         __m128i piece[G::pieces];
 #pragma GCC unroll 4
@@ -198,19 +265,46 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
             piece[p] = _mm_shuffle_epi8(load(frame + pieceStart<N>(p)), load(t.shuffle[p]));
         __m128i quads[G::registers];
         unpackQuads<N>(piece, quads);
-        if constexpr (PlainL) {
+        if constexpr (E == Extra::PlainLBits) {
             storeLStates<N>(quads, t, states);
             states += G::samples;
+        }
+        const CoarsePhase* masks = Coarse ? &coarse->phases[phase] : nullptr;
+        if constexpr (E == Extra::CoarseLSamples) {
+            // Byte moves on the scalar side, which the vector work leaves idle.
+#pragma GCC unroll 8
+            for (unsigned i = 0; i < G::samples; ++i)
+                states[i] = frame[masks->lByte[i]];
+            states += G::samples;
+        }
+        __m128i codes[G::registers];
+#pragma GCC unroll 4
+        for (unsigned r = 0; r < G::registers; ++r) {
+            const __m128i lowMask = Coarse ? load(masks->lowMask[r]) : load(t.lowMask[r]);
+            const __m128i low =
+                _mm_mullo_epi16(_mm_and_si128(quads[r], lowMask), load(t.lowScale[r]));
+            codes[r] = _mm_or_si128(_mm_and_si128(quads[r], highByte), low);
+        }
+        if constexpr (Coarse) {
+            // The previous codes a coarse lane takes are never coarse themselves.
+#pragma GCC unroll 4
+            for (unsigned r = 0; r < G::registers; ++r) {
+                const __m128i codesHere = codes[r];
+                if (masks->replaces[r])
+                    codes[r] = takeCloseCodes(codes[r],
+                                              previousOfPath<N>(codes[r], before[r], rotateQuads),
+                                              load(masks->reach[r]));
+                before[r] = codesHere;
+            }
+            if (++phase == coarse->count)
+                phase = 0;
         }
         const std::uint64_t at = g * G::samples;
 #pragma GCC unroll 4
         for (unsigned r = 0; r < G::registers; ++r) {
-            const __m128i low =
-                _mm_mullo_epi16(_mm_and_si128(quads[r], load(t.lowMask[r])), load(t.lowScale[r]));
-            const __m128i codes = _mm_or_si128(_mm_and_si128(quads[r], highByte), low);
-            storeQuad(rows[2 * r] + at, _mm_cvtepu16_epi32(codes), gain[2 * r], offset[2 * r]);
+            storeQuad(rows[2 * r] + at, _mm_cvtepu16_epi32(codes[r]), gain[2 * r], offset[2 * r]);
             if (N == 1 || 2 * r + 1 < N)
-                storeQuad(rows[2 * r + 1] + at, _mm_unpackhi_epi16(codes, _mm_setzero_si128()),
+                storeQuad(rows[2 * r + 1] + at, _mm_unpackhi_epi16(codes[r], _mm_setzero_si128()),
                           gain[2 * r + 1], offset[2 * r + 1]);
         }
     }
@@ -223,11 +317,11 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
 #endif
 
 using GroupDecoder = void (*)(const std::uint8_t*, std::uint64_t, std::uint64_t,
-                              const LaneCoefficients&, const OutputRows&);
+                              const LaneCoefficients&, const OutputRows&, const CoarseLayout*);
 
-template <std::uint32_t Path2Mask, bool PlainL>
+template <std::uint32_t Path2Mask, Extra E>
 constexpr std::array<GroupDecoder, kAnalogueChannels + 1> kGroupDecoders =
-    byChannelCount<GroupDecoder>([]<unsigned N>() { return &decodeGroups<N, Path2Mask, PlainL>; });
+    byChannelCount<GroupDecoder>([]<unsigned N>() { return &decodeGroups<N, Path2Mask, E>; });
 
 // Per channel count: frames per group, bytes per group, bytes the loads of a group reach.
 struct GroupShape {
@@ -250,20 +344,123 @@ bool processorHasAvx() {
     return has;
 }
 
+// Whole groups of n channels among `frames` frames from `frame` on whose loads stay below `end`;
+// none without AVX.
+std::uint64_t wholeGroups(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
+                          std::uint64_t frames) {
+    const GroupShape shape = kGroupShapes[n];
+    const auto bytes = static_cast<std::uint64_t>(end - frame);
+    if (!processorHasAvx() || frames < shape.frames || bytes < shape.reach)
+        return 0;
+    return std::min(frames / shape.frames, (bytes - shape.reach) / shape.bytes + 1);
+}
+
+// The coarse lanes and L samples of the groups from sample `first` (even, at least 2) on, or
+// false when their pattern repeats after more groups than the table holds.
+//
+// The L sample of sample i is that of the last L pair at or below (i x n + max(n, 2g) - 1) / 2
+// (see the L states of the portable path), as long as that pair is in the recording.
+template <unsigned N>
+bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_t first,
+                  CoarseLayout& layout) {
+    using G = Group<N>;
+    constexpr std::uint64_t groupPairs = G::bytes / kStepBytes;
+    constexpr std::uint64_t back = pairsToPreviousOfPath(N);
+    constexpr unsigned samplesBack = 2 * back / N;
+    constexpr const GroupTables& t = kGroupTables<N, kLAnaloguePath2Mask>;
+    const std::uint64_t g = s.lGroup;
+    const std::uint64_t period = g / std::gcd(g, groupPairs);
+    if (period > kMaxCoarsePhases)
+        return false;
+    layout.count = static_cast<unsigned>(period);
+    const bool previousFull = back % g != 0;
+    const std::uint64_t reach = std::max<std::uint64_t>(N, 2 * g);
+    layout.lPairsAhead = ((G::samples - 1) * N + reach - 1) / 2;
+    // Pair k is coarse (carries L) when (k - residue) is a multiple of g; the phase is that of
+    // the group's first pair.
+    std::uint64_t phase = (first * N / 2 % g + g - s.lResidue) % g;
+    for (unsigned k = 0; k < period; ++k, phase = (phase + groupPairs) % g) {
+        CoarsePhase& p = layout.phases[k];
+        std::uint32_t coarsePairs = 0; // bit j: the group's pair j is coarse
+        for (std::uint64_t j = (g - phase) % g; j < groupPairs; j += g)
+            coarsePairs |= 1u << j;
+        for (unsigned i = 0; i < G::samples; ++i) {
+            const std::uint64_t bound = (i * N + reach - 1) / 2;
+            p.lByte[i] = static_cast<std::uint16_t>(kStepBytes * (bound - (phase + bound) % g) + 4);
+        }
+        for (unsigned r = 0; r < G::registers; ++r) {
+            p.replaces[r] = false;
+            for (unsigned lane = 0; lane < 8; ++lane) {
+                const Slot slot = registerSlot<N>(r, lane);
+                const bool coarse =
+                    slot.used && (coarsePairs >> pairOfValue(valueOf<N>(slot)) & 1) != 0;
+                const bool replace = coarse && previousFull;
+                p.lowMask[r][lane] = coarse ? 0 : t.lowMask[r][lane];
+                p.reach[r][lane] = replace ? kCoarseTolerance : 0;
+                p.replaces[r] = p.replaces[r] || replace;
+            }
+        }
+    }
+    for (unsigned r = 0; r < G::registers; ++r) {
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            const Slot slot = registerSlot<N>(r, lane);
+            if (!slot.used || slot.sample < G::samples - samplesBack)
+                continue;
+            const std::uint64_t value = (first - G::samples + slot.sample) * N + slot.position;
+            layout.before[r][lane] = static_cast<std::uint16_t>(
+                codeOfValue<kLAnaloguePath2Mask>(window.step(pairOfValue(value)), value % 2 == 0));
+        }
+    }
+    return true;
+}
+
+using CoarseLayoutBuilder = bool (*)(const StreamWindow&, const StreamShape&, std::uint64_t,
+                                     CoarseLayout&);
+
+constexpr std::array<CoarseLayoutBuilder, kAnalogueChannels + 1> kCoarseLayoutBuilders =
+    byChannelCount<CoarseLayoutBuilder>([]<unsigned N>() { return &coarseLayout<N>; });
+
 } // namespace
 
 template <std::uint32_t Path2Mask, bool PlainL>
 std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
                                std::uint64_t frames, std::uint64_t index,
                                const LaneCoefficients& lanes, const OutputRows& out) {
-    const GroupShape shape = kGroupShapes[n];
-    const auto bytes = static_cast<std::uint64_t>(end - frame);
-    if (!processorHasAvx() || frames < shape.frames || bytes < shape.reach)
+    const std::uint64_t groups = wholeGroups(n, frame, end, frames);
+    if (groups == 0)
         return 0;
-    const std::uint64_t groups =
-        std::min(frames / shape.frames, (bytes - shape.reach) / shape.bytes + 1);
-    kGroupDecoders<Path2Mask, PlainL>[n](frame, groups, index, lanes, out);
-    return groups * shape.frames;
+    kGroupDecoders<Path2Mask, PlainL ? Extra::PlainLBits : Extra::None>[n](frame, groups, index,
+                                                                           lanes, out, nullptr);
+    return groups * kGroupShapes[n].frames;
+}
+
+std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
+                                        std::uint64_t first, std::uint64_t frames, bool lStates,
+                                        const LaneCoefficients& lanes, const OutputRows& out) {
+    const unsigned n = shape.channels;
+    const std::uint64_t firstPair = first / 2 * n;
+    const std::uint8_t* frame = window.step(firstPair);
+    const auto bytes =
+        static_cast<std::uint64_t>(window.bytes.data() + window.bytes.size() - frame);
+    std::uint64_t groups = wholeGroups(n, frame, frame + bytes, frames);
+    CoarseLayout layout;
+    if (groups == 0 || !kCoarseLayoutBuilders[n](window, shape, first, layout))
+        return 0;
+    if (lStates) {
+        // Only groups whose L samples lie in the recording and in the window.
+        const GroupShape g = kGroupShapes[n];
+        const std::uint64_t ahead = layout.lPairsAhead;
+        const std::uint64_t lastByte = kStepBytes * ahead + kPairReachBytes;
+        if (shape.lastPair() < firstPair + ahead || bytes < lastByte)
+            return 0;
+        groups =
+            std::min({groups, (shape.lastPair() - firstPair - ahead) / (g.bytes / kStepBytes) + 1,
+                      (bytes - lastByte) / g.bytes + 1});
+    }
+    const auto decode = lStates ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLSamples>[n]
+                                : kGroupDecoders<kLAnaloguePath2Mask, Extra::Coarse>[n];
+    decode(frame, groups, first - out.first, lanes, out, &layout);
+    return groups * kGroupShapes[n].frames;
 }
 
 template std::uint64_t decodeWideFrames<kPlainPath2Mask, true>(unsigned, const std::uint8_t*,
