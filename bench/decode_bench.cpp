@@ -6,8 +6,9 @@
 // Both sides are timed in the thread's CPU time, so that other work on a shared machine does not
 // tilt the ratio.
 //
-// Arguments: channels, samples per channel. Ranges start at an odd sample, so the decoder also
-// handles a range that begins inside a frame.
+// Arguments: channels, samples per channel, and for L-analogue streams the pairs per L sample g
+// (2 and 20 are the ends of what the device records). Ranges start at an odd sample, so the
+// decoder also handles a range that begins inside a frame.
 
 #include "decoding/decode_samples.h"
 #include "decoding/stream_source.h"
@@ -26,10 +27,11 @@ namespace {
 
 using namespace harvik;
 
-StreamAcqSettings header(unsigned n, bool lAnalogueStream) {
+// A plain stream for lGroup 0, else an L-analogue one.
+StreamAcqSettings header(unsigned n, unsigned lGroup) {
     StreamAcqSettings h = bench::streamHeader(n);
-    if (lAnalogueStream)
-        h.LogicWord = (10 << 8) | (3 << 2) | kLogicWordAnalogue;
+    if (lGroup != 0)
+        h.LogicWord = static_cast<std::uint16_t>((lGroup << 8) | (3 << 2) | kLogicWordAnalogue);
     return h;
 }
 
@@ -65,7 +67,8 @@ double memcpyRate(std::size_t bytes) {
 void decode(benchmark::State& state, bool lAnalogueStream) {
     const auto n = static_cast<unsigned>(state.range(0));
     const auto samples = static_cast<std::int64_t>(state.range(1));
-    const StreamAcqSettings h = header(n, lAnalogueStream);
+    const StreamAcqSettings h =
+        header(n, lAnalogueStream ? static_cast<unsigned>(state.range(2)) : 0);
     const auto stream = randomStream(static_cast<std::size_t>(1.5 * n * (samples + 8)) + 8);
     MemoryStreamSource source(stream, stream.size());
     std::vector<double> values(static_cast<std::size_t>(samples) * n);
@@ -113,9 +116,16 @@ void channelCounts(benchmark::internal::Benchmark* b) {
             b->Args({n, samples});
 }
 
+void channelCountsAndLGroups(benchmark::internal::Benchmark* b) {
+    for (std::int64_t samples : {1 << 14, 1 << 20})
+        for (std::int64_t g : {2, 10, 20})
+            for (std::int64_t n = 1; n <= 8; ++n)
+                b->Args({n, samples, g});
+}
+
 BENCHMARK(BM_Decode)->Apply(channelCounts);
 BENCHMARK(BM_Memcpy)->Apply(channelCounts);
-BENCHMARK(BM_DecodeLAnalogue)->Apply(channelCounts);
+BENCHMARK(BM_DecodeLAnalogue)->Apply(channelCountsAndLGroups);
 
 } // namespace
 

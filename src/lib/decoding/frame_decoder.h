@@ -151,10 +151,6 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
                                         std::uint64_t first, std::uint64_t frames, bool lStates,
                                         const LaneCoefficients& lanes, const OutputRows& out);
 
-// From this many channels on, the vector loop has room to write L-analogue L states as it goes;
-// with fewer, the runs of equal states are long and filling them afterwards costs less.
-inline constexpr unsigned kWideLStatesChannels = 2;
-
 // The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
 // own (and handed to `lone` after), the whole frames between through the unrolled loop.
 template <std::uint32_t Path2Mask, bool PlainL, class Lone>

@@ -6,7 +6,7 @@
 // The previous value of a position on the same path lies a fixed distance back (n values for an
 // even n, 2n for an odd one), so whether it was full, and its code, come straight from the
 // stream. Where the processor allows, the vector loop decodes the whole frames straight from the
-// stream, coarse pairs included (and with two channels or more the L states too). Elsewhere the
+// stream, coarse pairs included (and the L states too where their runs are short). Elsewhere the
 // values go through the shared frame loop a block at a time, from a copy of the block's stream
 // bytes in which every coarse pair is rewritten as a full pair holding the codes it stands for.
 //
@@ -193,7 +193,9 @@ void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coeff
                    const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
                    const OutputRows& out) {
     const std::uint64_t a = std::min(s1, std::max<std::uint64_t>(2, s0 + s0 % 2));
-    const bool wideLStates = out.lStates != nullptr && N >= kWideLStatesChannels;
+    // The vector loop writes the L states as it goes where runs of equal states are shorter than
+    // a store of the run fill; longer runs cost less filled afterwards.
+    const bool wideLStates = out.lStates != nullptr && (2 * s.lGroup + N - 1) / N < kFillBytes;
     const std::uint64_t b =
         a + 2 * decodeWideLAnalogueFrames(window, s, a, (s1 - a) / 2, wideLStates, lanes, out);
     decodeRewritten<N>(window, s, c, lanes, s0, a, out);

@@ -129,6 +129,7 @@ struct CoarsePhase {
     alignas(16) std::uint16_t reach[4][8];
     bool replaces[4];
     std::uint16_t lByte[8]; // per sample of the group: its L sample's byte from the group's start
+    alignas(16) std::uint8_t lShuffle[16]; // the same bytes out of the layout's one L load
 };
 
 // The coarse lanes of a run of groups, phase by phase from its first group on, and per register
@@ -138,6 +139,10 @@ struct CoarseLayout {
     unsigned count = 0;
     alignas(16) std::uint16_t before[4][8] = {};
     std::uint64_t lPairsAhead = 0; // from a group's first pair to the last L pair it may read
+    // Where every phase's L bytes fit in 16 bytes (short L groups), one load from this byte of
+    // each group and a shuffle gather them.
+    bool lShuffled = false;
+    std::uint64_t lLoad = 0;
 };
 
 // From here to the matching pop, functions are compiled for AVX.
@@ -226,7 +231,7 @@ inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
 // What a group loop does besides the values: the L states of plain streams from their bits, or
 // for L-analogue streams read straight from the stream the coarse pairs, with or without the L
 // states from the L samples.
-enum class Extra { None, PlainLBits, Coarse, CoarseLSamples };
+enum class Extra { None, PlainLBits, Coarse, CoarseLSamples, CoarseLShuffled };
 
 template <unsigned N, std::uint32_t Path2Mask, Extra E>
 void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t index,
@@ -234,7 +239,8 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
                   const CoarseLayout* coarse) {
     using G = Group<N>;
     constexpr const GroupTables& t = kGroupTables<N, Path2Mask>;
-    constexpr bool Coarse = E == Extra::Coarse || E == Extra::CoarseLSamples;
+    constexpr bool Coarse = E >= Extra::Coarse;
+    constexpr bool WritesL = E == Extra::PlainLBits || E >= Extra::CoarseLSamples;
     constexpr unsigned quadCount = 2 * G::registers;
     // Per quad: its row, its first sample in the group, and its coefficients (samples of a
     // frame alternate lanes 0 and 1).
@@ -248,8 +254,7 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
         offset[q] = _mm256_setr_pd(lanes.offset[m][0], lanes.offset[m][1], lanes.offset[m][0],
                                    lanes.offset[m][1]);
     }
-    std::uint8_t* states =
-        E == Extra::PlainLBits || E == Extra::CoarseLSamples ? out.lStates + index : nullptr;
+    std::uint8_t* states = WritesL ? out.lStates + index : nullptr;
     const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
     __m128i before[G::registers];
     const __m128i rotateQuads = _mm_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13);
@@ -275,6 +280,16 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
 #pragma GCC unroll 8
             for (unsigned i = 0; i < G::samples; ++i)
                 states[i] = frame[masks->lByte[i]];
+            states += G::samples;
+        }
+        if constexpr (E == Extra::CoarseLShuffled) {
+            const __m128i l = _mm_shuffle_epi8(load(frame + coarse->lLoad), load(masks->lShuffle));
+            if constexpr (G::samples == 8) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(states), l);
+            } else {
+                const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(l));
+                std::memcpy(states, &four, sizeof four);
+            }
             states += G::samples;
         }
         __m128i codes[G::registers];
@@ -379,6 +394,7 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
     // Pair k is coarse (carries L) when (k - residue) is a multiple of g; the phase is that of
     // the group's first pair.
     std::uint64_t phase = (first * N / 2 % g + g - s.lResidue) % g;
+    std::uint64_t lowest = UINT64_MAX, highest = 0;
     for (unsigned k = 0; k < period; ++k, phase = (phase + groupPairs) % g) {
         CoarsePhase& p = layout.phases[k];
         std::uint32_t coarsePairs = 0; // bit j: the group's pair j is coarse
@@ -387,6 +403,8 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
         for (unsigned i = 0; i < G::samples; ++i) {
             const std::uint64_t bound = (i * N + reach - 1) / 2;
             p.lByte[i] = static_cast<std::uint16_t>(kStepBytes * (bound - (phase + bound) % g) + 4);
+            lowest = std::min<std::uint64_t>(lowest, p.lByte[i]);
+            highest = std::max<std::uint64_t>(highest, p.lByte[i]);
         }
         for (unsigned r = 0; r < G::registers; ++r) {
             p.replaces[r] = false;
@@ -400,6 +418,14 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
                 p.replaces[r] = p.replaces[r] || replace;
             }
         }
+    }
+    layout.lShuffled = highest - lowest < kPieceBytes;
+    layout.lLoad = lowest;
+    for (unsigned k = 0; layout.lShuffled && k < period; ++k) {
+        CoarsePhase& p = layout.phases[k];
+        for (unsigned i = 0; i < kPieceBytes; ++i)
+            p.lShuffle[i] =
+                i < G::samples ? static_cast<std::uint8_t>(p.lByte[i] - lowest) : kZeroLane;
     }
     for (unsigned r = 0; r < G::registers; ++r) {
         for (unsigned lane = 0; lane < 8; ++lane) {
@@ -450,15 +476,18 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
         // Only groups whose L samples lie in the recording and in the window.
         const GroupShape g = kGroupShapes[n];
         const std::uint64_t ahead = layout.lPairsAhead;
-        const std::uint64_t lastByte = kStepBytes * ahead + kPairReachBytes;
+        const std::uint64_t lastByte = std::max(kStepBytes * ahead + kPairReachBytes,
+                                                layout.lShuffled ? layout.lLoad + kPieceBytes : 0);
         if (shape.lastPair() < firstPair + ahead || bytes < lastByte)
             return 0;
         groups =
             std::min({groups, (shape.lastPair() - firstPair - ahead) / (g.bytes / kStepBytes) + 1,
                       (bytes - lastByte) / g.bytes + 1});
     }
-    const auto decode = lStates ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLSamples>[n]
-                                : kGroupDecoders<kLAnaloguePath2Mask, Extra::Coarse>[n];
+    const auto decode = !lStates ? kGroupDecoders<kLAnaloguePath2Mask, Extra::Coarse>[n]
+                        : layout.lShuffled
+                            ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLShuffled>[n]
+                            : kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLSamples>[n];
     decode(frame, groups, first - out.first, lanes, out, &layout);
     return groups * kGroupShapes[n].frames;
 }
