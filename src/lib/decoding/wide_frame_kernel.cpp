@@ -1,4 +1,4 @@
-// The frame loop on vectors, for processors with AVX: a group of frames (four samples of every
+// The frame loop on vectors, for processors with AVX2: a group of frames (four samples of every
 // position, eight with one channel) is loaded in 16-byte pieces, byte shuffles turn each piece
 // into 16-bit codes and unpacking sets four consecutive samples of one position side by side;
 // those four go out as one 256-bit store of doubles. The arithmetic is the portable loop's
@@ -9,8 +9,8 @@
 // repeats after a few groups), and a coarse code takes the previous code of its position and
 // path, one or two samples back in its quad, when it lies close.
 //
-// Everything compiled for AVX sits in this file with internal linkage and is entered only after
-// the processor check, so no AVX code can stand in for a portable function elsewhere.
+// Everything compiled for AVX2 sits in this file with internal linkage and is entered only after
+// the processor check, so no AVX2 code can stand in for a portable function elsewhere.
 
 #include "decoding/frame_decoder.h"
 
@@ -127,7 +127,7 @@ constexpr unsigned kMaxCoarsePhases = 32;
 struct CoarsePhase {
     alignas(16) std::uint16_t lowMask[4][8];
     alignas(16) std::uint16_t reach[4][8];
-    bool replaces[4];
+    bool replaces[2];       // per pair of registers
     std::uint16_t lByte[8]; // per sample of the group: its L sample's byte from the group's start
     alignas(16) std::uint8_t lShuffle[16]; // the same bytes out of the layout's one L load
 };
@@ -145,12 +145,12 @@ struct CoarseLayout {
     std::uint64_t lLoad = 0;
 };
 
-// From here to the matching pop, functions are compiled for AVX.
+// From here to the matching pop, functions are compiled for AVX2.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx")
+#pragma GCC target("avx2")
 #endif
 
 inline __m128i load(const void* at) {
@@ -205,22 +205,28 @@ inline void storeLStates(const __m128i (&quads)[Group<N>::registers], const Grou
 // quad for an even n, two for an odd one (two lanes back with one channel), taken from the group
 // before at the quad's start. With an even n the quads' last lanes come from `before` and a
 // rotation by one lane puts them first.
+// (Two registers side by side, each half on its own.)
 template <unsigned N>
-inline __m128i previousOfPath(__m128i codes, __m128i before, __m128i rotateQuads) {
+inline __m256i previousOfPath(__m256i codes, __m256i before, __m256i rotateQuads) {
     if constexpr (N == 1)
-        return _mm_alignr_epi8(codes, before, 12);
+        return _mm256_alignr_epi8(codes, before, 12);
     else if constexpr (N % 2 == 0)
-        return _mm_shuffle_epi8(_mm_blend_epi16(codes, before, 0x88), rotateQuads);
+        return _mm256_shuffle_epi8(_mm256_blend_epi16(codes, before, 0x88), rotateQuads);
     else
-        return _mm_shuffle_epi32(_mm_blend_epi16(codes, before, 0xCC), _MM_SHUFFLE(2, 3, 0, 1));
+        return _mm256_shuffle_epi32(_mm256_blend_epi16(codes, before, 0xCC),
+                                    _MM_SHUFFLE(2, 3, 0, 1));
 }
 
 // Lanes whose code lies within `reach` of `previous` take it.
-inline __m128i takeCloseCodes(__m128i codes, __m128i previous, __m128i reach) {
-    const __m128i distance =
-        _mm_sub_epi16(_mm_max_epu16(codes, previous), _mm_min_epu16(codes, previous));
-    const __m128i close = _mm_cmpeq_epi16(_mm_min_epu16(distance, reach), distance);
-    return _mm_blendv_epi8(codes, previous, close);
+inline __m256i takeCloseCodes(__m256i codes, __m256i previous, __m256i reach) {
+    const __m256i distance =
+        _mm256_sub_epi16(_mm256_max_epu16(codes, previous), _mm256_min_epu16(codes, previous));
+    const __m256i close = _mm256_cmpeq_epi16(_mm256_min_epu16(distance, reach), distance);
+    return _mm256_blendv_epi8(codes, previous, close);
+}
+
+inline __m256i loadPair(const void* at) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 
 inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
@@ -255,13 +261,20 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
                                    lanes.offset[m][1]);
     }
     std::uint8_t* states = WritesL ? out.lStates + index : nullptr;
-    const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
-    __m128i before[G::registers];
-    const __m128i rotateQuads = _mm_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13);
+    // With coarse pairs, codes are made two registers at a time, side by side (the second half
+    // idle with an odd count): the coarse work halves, and it outweighs joining and parting the
+    // halves. The tables hold registers in order, so one 32-byte load takes a pair's entries.
+    constexpr unsigned perPair = Coarse ? 2 : 1;
+    constexpr unsigned pairs = (G::registers + perPair - 1) / perPair;
+    const __m256i highByte = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i rotateQuads =
+        _mm256_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13, 6, 7, 0, 1, 2, 3, 4,
+                         5, 14, 15, 8, 9, 10, 11, 12, 13);
+    __m256i before[pairs];
     unsigned phase = 0;
     if constexpr (Coarse) {
-        for (unsigned r = 0; r < G::registers; ++r)
-            before[r] = load(coarse->before[r]);
+        for (unsigned w = 0; w < pairs; ++w)
+            before[w] = loadPair(coarse->before[perPair * w]);
     }
     for (std::uint64_t g = 0; g < groups; ++g, frame += G::bytes) {
         __m128i piece[G::pieces];
@@ -292,28 +305,37 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
             }
             states += G::samples;
         }
-        __m128i codes[G::registers];
-#pragma GCC unroll 4
-        for (unsigned r = 0; r < G::registers; ++r) {
-            const __m128i lowMask = Coarse ? load(masks->lowMask[r]) : load(t.lowMask[r]);
-            const __m128i low =
-                _mm_mullo_epi16(_mm_and_si128(quads[r], lowMask), load(t.lowScale[r]));
-            codes[r] = _mm_or_si128(_mm_and_si128(quads[r], highByte), low);
+        __m256i pairCodes[pairs];
+#pragma GCC unroll 2
+        for (unsigned w = 0; w < pairs; ++w) {
+            const unsigned r = perPair * w;
+            const __m256i lanesOf = perPair == 2 && r + 1 < G::registers
+                                        ? _mm256_set_m128i(quads[r + 1], quads[r])
+                                        : _mm256_castsi128_si256(quads[r]);
+            const __m256i lowMask = Coarse ? loadPair(masks->lowMask[r]) : loadPair(t.lowMask[r]);
+            const __m256i low =
+                _mm256_mullo_epi16(_mm256_and_si256(lanesOf, lowMask), loadPair(t.lowScale[r]));
+            pairCodes[w] = _mm256_or_si256(_mm256_and_si256(lanesOf, highByte), low);
         }
         if constexpr (Coarse) {
             // The previous codes a coarse lane takes are never coarse themselves.
-#pragma GCC unroll 4
-            for (unsigned r = 0; r < G::registers; ++r) {
-                const __m128i codesHere = codes[r];
-                if (masks->replaces[r])
-                    codes[r] = takeCloseCodes(codes[r],
-                                              previousOfPath<N>(codes[r], before[r], rotateQuads),
-                                              load(masks->reach[r]));
-                before[r] = codesHere;
+#pragma GCC unroll 2
+            for (unsigned w = 0; w < pairs; ++w) {
+                const __m256i codesHere = pairCodes[w];
+                if (masks->replaces[w])
+                    pairCodes[w] = takeCloseCodes(
+                        pairCodes[w], previousOfPath<N>(pairCodes[w], before[w], rotateQuads),
+                        loadPair(masks->reach[perPair * w]));
+                before[w] = codesHere;
             }
             if (++phase == coarse->count)
                 phase = 0;
         }
+        __m128i codes[G::registers];
+#pragma GCC unroll 4
+        for (unsigned r = 0; r < G::registers; ++r)
+            codes[r] = perPair == 2 && r % 2 == 1 ? _mm256_extracti128_si256(pairCodes[r / 2], 1)
+                                                  : _mm256_castsi256_si128(pairCodes[r / perPair]);
         const std::uint64_t at = g * G::samples;
 #pragma GCC unroll 4
         for (unsigned r = 0; r < G::registers; ++r) {
@@ -351,21 +373,21 @@ constexpr std::array<GroupShape, kAnalogueChannels + 1> kGroupShapes = {
     GroupShape{},    groupShape<1>(), groupShape<2>(), groupShape<3>(), groupShape<4>(),
     groupShape<5>(), groupShape<6>(), groupShape<7>(), groupShape<8>()};
 
-bool processorHasAvx() {
+bool processorHasAvx2() {
     static const bool has = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
+        return __builtin_cpu_supports("avx2") != 0;
     }();
     return has;
 }
 
 // Whole groups of n channels among `frames` frames from `frame` on whose loads stay below `end`;
-// none without AVX.
+// none without AVX2.
 std::uint64_t wholeGroups(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
                           std::uint64_t frames) {
     const GroupShape shape = kGroupShapes[n];
     const auto bytes = static_cast<std::uint64_t>(end - frame);
-    if (!processorHasAvx() || frames < shape.frames || bytes < shape.reach)
+    if (!processorHasAvx2() || frames < shape.frames || bytes < shape.reach)
         return 0;
     return std::min(frames / shape.frames, (bytes - shape.reach) / shape.bytes + 1);
 }
@@ -406,8 +428,8 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
             lowest = std::min<std::uint64_t>(lowest, p.lByte[i]);
             highest = std::max<std::uint64_t>(highest, p.lByte[i]);
         }
-        for (unsigned r = 0; r < G::registers; ++r) {
-            p.replaces[r] = false;
+        p.replaces[0] = p.replaces[1] = false;
+        for (unsigned r = 0; r < 4; ++r) {
             for (unsigned lane = 0; lane < 8; ++lane) {
                 const Slot slot = registerSlot<N>(r, lane);
                 const bool coarse =
@@ -415,7 +437,7 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
                 const bool replace = coarse && previousFull;
                 p.lowMask[r][lane] = coarse ? 0 : t.lowMask[r][lane];
                 p.reach[r][lane] = replace ? kCoarseTolerance : 0;
-                p.replaces[r] = p.replaces[r] || replace;
+                p.replaces[r / 2] = p.replaces[r / 2] || replace;
             }
         }
     }
