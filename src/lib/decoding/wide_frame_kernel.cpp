@@ -122,8 +122,8 @@ constexpr unsigned kMaxCoarsePhases = 32;
 
 // One group's coarse lanes: low-bits masks with theirs cleared, and per lane how far the previous
 // code of its position and path may lie and still be taken: the tolerance for the coarse lanes
-// that take it, 0 for the others (a code equal to the previous one is the same code). Registers
-// without such lanes are skipped. Left uninitialised: a layout fills what it uses.
+// that take it, 0 for the others (a code equal to the previous one is the same code). Pairs of
+// registers without such lanes are skipped. Left uninitialised: a layout fills what it uses.
 struct CoarsePhase {
     alignas(16) std::uint16_t lowMask[4][8];
     alignas(16) std::uint16_t reach[4][8];
@@ -236,7 +236,7 @@ inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
 
 // What a group loop does besides the values: the L states of plain streams from their bits, or
 // for L-analogue streams read straight from the stream the coarse pairs, with or without the L
-// states from the L samples.
+// states from the L samples. The coarse kinds come last.
 enum class Extra { None, PlainLBits, Coarse, CoarseLSamples, CoarseLShuffled };
 
 template <unsigned N, std::uint32_t Path2Mask, Extra E>
@@ -432,8 +432,8 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
         for (unsigned r = 0; r < 4; ++r) {
             for (unsigned lane = 0; lane < 8; ++lane) {
                 const Slot slot = registerSlot<N>(r, lane);
-                const bool coarse =
-                    slot.used && (coarsePairs >> pairOfValue(valueOf<N>(slot)) & 1) != 0;
+                const bool coarse = r < G::registers && slot.used &&
+                                    (coarsePairs >> pairOfValue(valueOf<N>(slot)) & 1) != 0;
                 const bool replace = coarse && previousFull;
                 p.lowMask[r][lane] = coarse ? 0 : t.lowMask[r][lane];
                 p.reach[r][lane] = replace ? kCoarseTolerance : 0;
