@@ -30,12 +30,17 @@ constexpr std::uint8_t kZeroLane = 0x80; // a shuffle index that yields 0
 
 // A group: `samples` samples of every position, read in `pieces` loads of `pieceSamples`
 // samples each; unpacking leaves `registers` vectors of two quads (four samples of a position).
+// One or two channels fill a register with one piece, so their groups take two, one after the
+// other in time: the coarse work then runs on both at once in a 256-bit register.
 template <unsigned N> struct Group {
-    static constexpr unsigned samples = N == 1 ? 8 : 4;
+    static constexpr unsigned samples = N == 1 ? 16 : N == 2 ? 8 : 4;
     static constexpr unsigned pieceSamples = N == 1 ? 8 : N == 2 ? 4 : N <= 4 ? 2 : 1;
     static constexpr unsigned pieces = samples / pieceSamples;
-    static constexpr unsigned registers = N == 1 ? 1 : (N + 1) / 2;
+    static constexpr unsigned registers = N <= 2 ? 2 : (N + 1) / 2;
+    static constexpr unsigned pairs = (registers + 1) / 2; // registers two by two in 256 bits
     static constexpr std::uint64_t bytes = kStepBytes * N * samples / 2;
+    // 16-byte loads that gather the L samples of a group, each for its share of the samples.
+    static constexpr unsigned lLoads = samples > 4 ? 2 : 1;
 };
 
 // Which value a 16-bit lane holds: a sample of the group at a position, or none.
@@ -44,24 +49,27 @@ struct Slot {
     bool used = false;
 };
 
-// Lanes of a loaded piece, laid out so that unpacking gathers quads: one channel, the eight
-// samples in order; two, position 0's four samples then position 1's; three or four, per
+// Lanes of a loaded piece, laid out so that unpacking gathers quads: one channel, the piece's
+// eight samples in order; two, position 0's four samples then position 1's; three or four, per
 // position the piece's two samples; more, one sample of every position.
 template <unsigned N> constexpr Slot pieceSlot(unsigned piece, unsigned lane) {
     if constexpr (N == 1)
-        return {lane, 0, true};
+        return {8 * piece + lane, 0, true};
     else if constexpr (N == 2)
-        return {lane % 4, lane / 4, true};
+        return {4 * piece + lane % 4, lane / 4, true};
     else if constexpr (N <= 4)
         return {2 * piece + lane % 2, lane / 2, lane / 2 < N};
     else
         return {piece, lane, lane < N};
 }
 
-// Lanes of an unpacked register: quad h (lanes 4h to 4h + 3) is four samples of one position.
+// Lanes of a register: quad h (lanes 4h to 4h + 3) is four samples of one position. One
+// channel: a register is a piece; two: a register is a position's eight samples.
 template <unsigned N> constexpr Slot registerSlot(unsigned r, unsigned lane) {
     if constexpr (N == 1)
-        return {lane, 0, true};
+        return pieceSlot<N>(r, lane);
+    else if constexpr (N == 2)
+        return {lane, r, true};
     else
         return {lane % 4, 2 * r + lane / 4, 2 * r + lane / 4 < N};
 }
@@ -127,9 +135,9 @@ constexpr unsigned kMaxCoarsePhases = 32;
 struct CoarsePhase {
     alignas(16) std::uint16_t lowMask[4][8];
     alignas(16) std::uint16_t reach[4][8];
-    bool replaces[2];       // per pair of registers
-    std::uint16_t lByte[8]; // per sample of the group: its L sample's byte from the group's start
-    alignas(16) std::uint8_t lShuffle[16]; // the same bytes out of the layout's one L load
+    bool replaces[2];        // per pair of registers
+    std::uint16_t lByte[16]; // per sample of the group: its L sample's byte from the group's start
+    alignas(16) std::uint8_t lShuffle[2][16]; // the same bytes out of the layout's L loads
 };
 
 // The coarse lanes of a run of groups, phase by phase from its first group on, and per register
@@ -139,10 +147,10 @@ struct CoarseLayout {
     unsigned count = 0;
     alignas(16) std::uint16_t before[4][8] = {};
     std::uint64_t lPairsAhead = 0; // from a group's first pair to the last L pair it may read
-    // Where every phase's L bytes fit in 16 bytes (short L groups), one load from this byte of
-    // each group and a shuffle gather them.
+    // Where every phase's L bytes of a load's share of the samples fit in 16 bytes (short L
+    // groups), loads from these bytes of each group and shuffles gather them.
     bool lShuffled = false;
-    std::uint64_t lLoad = 0;
+    std::uint64_t lLoad[2] = {};
 };
 
 // From here to the matching pop, functions are compiled for AVX2.
@@ -157,43 +165,69 @@ inline __m128i load(const void* at) {
     return _mm_loadu_si128(static_cast<const __m128i*>(at));
 }
 
-// Quads of four samples per position out of the shuffled pieces.
+inline __m256i loadPair(const void* at) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+
+// The group's registers two by two, register 2w in the low half of pair w and 2w + 1 in the
+// high half (idle with an odd count). Up to four channels, the two pieces are shuffled side by
+// side and one permutation sets the quads in place; beyond, quads are unpacked from the pieces.
 template <unsigned N>
-inline void unpackQuads(const __m128i (&piece)[Group<N>::pieces],
-                        __m128i (&quads)[Group<N>::registers]) {
-    if constexpr (N <= 2) {
-        quads[0] = piece[0];
-    } else if constexpr (N <= 4) {
-        quads[0] = _mm_unpacklo_epi32(piece[0], piece[1]);
-        quads[1] = _mm_unpackhi_epi32(piece[0], piece[1]);
+inline void loadRegisterPairs(const std::uint8_t* frame, const GroupTables& t,
+                              __m256i (&pairs)[Group<N>::pairs]) {
+    using G = Group<N>;
+    if constexpr (G::pieces == 2) {
+        const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(load(frame)),
+                                                     load(frame + pieceStart<N>(1)), 1);
+        const __m256i shuffled = _mm256_shuffle_epi8(both, loadPair(t.shuffle[0]));
+        if constexpr (N == 1)
+            pairs[0] = shuffled;
+        else if constexpr (N == 2) // position 0's quads first, then position 1's
+            pairs[0] = _mm256_permute4x64_epi64(shuffled, _MM_SHUFFLE(3, 1, 2, 0));
+        else // per position the piece's two samples, in 32-bit lanes: gathered into quads
+            pairs[0] =
+                _mm256_permutevar8x32_epi32(shuffled, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     } else {
+        __m128i piece[G::pieces];
+#pragma GCC unroll 4
+        for (unsigned p = 0; p < G::pieces; ++p)
+            piece[p] = _mm_shuffle_epi8(load(frame + pieceStart<N>(p)), load(t.shuffle[p]));
         const __m128i low01 = _mm_unpacklo_epi16(piece[0], piece[1]);
         const __m128i low23 = _mm_unpacklo_epi16(piece[2], piece[3]);
         const __m128i high01 = _mm_unpackhi_epi16(piece[0], piece[1]);
         const __m128i high23 = _mm_unpackhi_epi16(piece[2], piece[3]);
-        quads[0] = _mm_unpacklo_epi32(low01, low23);
-        quads[1] = _mm_unpackhi_epi32(low01, low23);
-        quads[2] = _mm_unpacklo_epi32(high01, high23);
-        if constexpr (N > 6)
-            quads[3] = _mm_unpackhi_epi32(high01, high23);
+        pairs[0] =
+            _mm256_set_m128i(_mm_unpackhi_epi32(low01, low23), _mm_unpacklo_epi32(low01, low23));
+        const __m128i quads2 = _mm_unpacklo_epi32(high01, high23);
+        pairs[1] = N > 6 ? _mm256_set_m128i(_mm_unpackhi_epi32(high01, high23), quads2)
+                         : _mm256_castsi128_si256(quads2);
     }
 }
 
 // Plain-stream L states of the group's samples from the raw lanes (low-bits byte still whole).
 template <unsigned N>
-inline void storeLStates(const __m128i (&quads)[Group<N>::registers], const GroupTables& t,
+inline void storeLStates(const __m256i (&pairs)[Group<N>::pairs], const GroupTables& t,
                          std::uint8_t* states) {
-    if constexpr (N == 1) {
-        const __m128i bits = _mm_and_si128(_mm_srli_epi16(quads[0], 4), _mm_set1_epi16(1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(states), _mm_packus_epi16(bits, bits));
+    if constexpr (N <= 2) {
+        // One pair per sample counts, path 1's (with two channels position 0's, the low half):
+        // its bit is the state.
+        const __m256i bits = _mm256_and_si256(_mm256_srli_epi16(pairs[0], 4), _mm256_set1_epi16(1));
+        const __m128i low = _mm256_castsi256_si128(bits);
+        if constexpr (N == 1)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(states),
+                             _mm_packus_epi16(low, _mm256_extracti128_si256(bits, 1)));
+        else
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(states), _mm_packus_epi16(low, low));
     } else {
-        // Each set bit adds 0x10 to its sample's lane; the two quads of a register are summed.
-        __m128i sum = _mm_setzero_si128();
-#pragma GCC unroll 4
-        for (unsigned r = 0; r < Group<N>::registers; ++r)
-            sum = _mm_add_epi16(sum, _mm_and_si128(quads[r], load(t.lBits[r])));
-        sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
-        const __m128i set = _mm_cmpgt_epi16(sum, _mm_set1_epi16(0x10 * kLThreshold[N] - 1));
+        // Each set bit adds 0x10 to its sample's lane; all quads are summed into the first.
+        __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 2
+        for (unsigned w = 0; w < Group<N>::pairs; ++w)
+            sum = _mm256_add_epi16(sum, _mm256_and_si256(pairs[w], loadPair(t.lBits[2 * w])));
+        __m128i quads =
+            _mm_add_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        quads = _mm_add_epi16(quads, _mm_srli_si128(quads, 8));
+        const __m128i set = _mm_cmpgt_epi16(quads, _mm_set1_epi16(0x10 * kLThreshold[N] - 1));
         const __m128i flags = _mm_and_si128(set, _mm_set1_epi16(1));
         const std::uint32_t four =
             static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(flags, flags)));
@@ -201,15 +235,17 @@ inline void storeLStates(const __m128i (&quads)[Group<N>::registers], const Grou
     }
 }
 
-// Per lane the code of the previous sample of its position and path: one sample back in its
-// quad for an even n, two for an odd one (two lanes back with one channel), taken from the group
-// before at the quad's start. With an even n the quads' last lanes come from `before` and a
-// rotation by one lane puts them first.
-// (Two registers side by side, each half on its own.)
+// Per lane of a pair the code of the previous sample of its position and path, taken from the
+// pair before (`before`) at the start of a quad or register. One channel: two lanes back through
+// both halves. Two: one lane back in each half (a half is a position's eight samples). More: one
+// sample back in its quad for an even count, two for an odd one, the quads' last lanes coming
+// from the same quad before; with an even count a rotation by one lane puts them first.
 template <unsigned N>
 inline __m256i previousOfPath(__m256i codes, __m256i before, __m256i rotateQuads) {
     if constexpr (N == 1)
-        return _mm256_alignr_epi8(codes, before, 12);
+        return _mm256_alignr_epi8(codes, _mm256_permute2x128_si256(before, codes, 0x21), 12);
+    else if constexpr (N == 2)
+        return _mm256_alignr_epi8(codes, before, 14);
     else if constexpr (N % 2 == 0)
         return _mm256_shuffle_epi8(_mm256_blend_epi16(codes, before, 0x88), rotateQuads);
     else
@@ -223,10 +259,6 @@ inline __m256i takeCloseCodes(__m256i codes, __m256i previous, __m256i reach) {
         _mm256_sub_epi16(_mm256_max_epu16(codes, previous), _mm256_min_epu16(codes, previous));
     const __m256i close = _mm256_cmpeq_epi16(_mm256_min_epu16(distance, reach), distance);
     return _mm256_blendv_epi8(codes, previous, close);
-}
-
-inline __m256i loadPair(const void* at) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 
 inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
@@ -248,24 +280,22 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
     constexpr bool Coarse = E >= Extra::Coarse;
     constexpr bool WritesL = E == Extra::PlainLBits || E >= Extra::CoarseLSamples;
     constexpr unsigned quadCount = 2 * G::registers;
-    // Per quad: its row, its first sample in the group, and its coefficients (samples of a
-    // frame alternate lanes 0 and 1).
+    // Per quad: where its four samples go, and their coefficients (samples of a frame alternate
+    // lanes 0 and 1; a quad starts at an even sample). Unused quads are given position 0.
     double* rows[quadCount];
     __m256d gain[quadCount], offset[quadCount];
     for (unsigned q = 0; q < quadCount; ++q) {
-        const unsigned m = N == 1 ? 0 : q < N ? q : 0;
-        rows[q] = out.values + m * out.count + index + (N == 1 ? 4 * q : 0);
+        const Slot slot = registerSlot<N>(q / 2, 4 * (q % 2));
+        const unsigned m = slot.used ? slot.position : 0;
+        rows[q] = out.values + m * out.count + index + slot.sample;
         gain[q] =
             _mm256_setr_pd(lanes.gain[m][0], lanes.gain[m][1], lanes.gain[m][0], lanes.gain[m][1]);
         offset[q] = _mm256_setr_pd(lanes.offset[m][0], lanes.offset[m][1], lanes.offset[m][0],
                                    lanes.offset[m][1]);
     }
     std::uint8_t* states = WritesL ? out.lStates + index : nullptr;
-    // With coarse pairs, codes are made two registers at a time, side by side (the second half
-    // idle with an odd count): the coarse work halves, and it outweighs joining and parting the
-    // halves. The tables hold registers in order, so one 32-byte load takes a pair's entries.
-    constexpr unsigned perPair = Coarse ? 2 : 1;
-    constexpr unsigned pairs = (G::registers + perPair - 1) / perPair;
+    // The tables hold registers in order, so one 32-byte load takes a pair's entries.
+    constexpr unsigned pairs = G::pairs;
     const __m256i highByte = _mm256_set1_epi16(static_cast<short>(0xFF00));
     const __m256i rotateQuads =
         _mm256_setr_epi8(6, 7, 0, 1, 2, 3, 4, 5, 14, 15, 8, 9, 10, 11, 12, 13, 6, 7, 0, 1, 2, 3, 4,
@@ -274,30 +304,31 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
     unsigned phase = 0;
     if constexpr (Coarse) {
         for (unsigned w = 0; w < pairs; ++w)
-            before[w] = loadPair(coarse->before[perPair * w]);
+            before[w] = loadPair(coarse->before[2 * w]);
     }
     for (std::uint64_t g = 0; g < groups; ++g, frame += G::bytes) {
-        __m128i piece[G::pieces];
-#pragma GCC unroll 4
-        for (unsigned p = 0; p < G::pieces; ++p)
-            piece[p] = _mm_shuffle_epi8(load(frame + pieceStart<N>(p)), load(t.shuffle[p]));
-        __m128i quads[G::registers];
-        unpackQuads<N>(piece, quads);
+        __m256i lanesOf[pairs];
+        loadRegisterPairs<N>(frame, t, lanesOf);
         if constexpr (E == Extra::PlainLBits) {
-            storeLStates<N>(quads, t, states);
+            storeLStates<N>(lanesOf, t, states);
             states += G::samples;
         }
         const CoarsePhase* masks = Coarse ? &coarse->phases[phase] : nullptr;
         if constexpr (E == Extra::CoarseLSamples) {
             // Byte moves on the scalar side, which the vector work leaves idle.
-#pragma GCC unroll 8
+#pragma GCC unroll 16
             for (unsigned i = 0; i < G::samples; ++i)
                 states[i] = frame[masks->lByte[i]];
             states += G::samples;
         }
         if constexpr (E == Extra::CoarseLShuffled) {
-            const __m128i l = _mm_shuffle_epi8(load(frame + coarse->lLoad), load(masks->lShuffle));
-            if constexpr (G::samples == 8) {
+            __m128i l = _mm_shuffle_epi8(load(frame + coarse->lLoad[0]), load(masks->lShuffle[0]));
+            if constexpr (G::lLoads == 2)
+                l = _mm_or_si128(
+                    l, _mm_shuffle_epi8(load(frame + coarse->lLoad[1]), load(masks->lShuffle[1])));
+            if constexpr (G::samples == 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(states), l);
+            } else if constexpr (G::samples == 8) {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(states), l);
             } else {
                 const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(l));
@@ -305,44 +336,49 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
             }
             states += G::samples;
         }
-        __m256i pairCodes[pairs];
+        __m256i codes[pairs];
 #pragma GCC unroll 2
         for (unsigned w = 0; w < pairs; ++w) {
-            const unsigned r = perPair * w;
-            const __m256i lanesOf = perPair == 2 && r + 1 < G::registers
-                                        ? _mm256_set_m128i(quads[r + 1], quads[r])
-                                        : _mm256_castsi128_si256(quads[r]);
-            const __m256i lowMask = Coarse ? loadPair(masks->lowMask[r]) : loadPair(t.lowMask[r]);
-            const __m256i low =
-                _mm256_mullo_epi16(_mm256_and_si256(lanesOf, lowMask), loadPair(t.lowScale[r]));
-            pairCodes[w] = _mm256_or_si256(_mm256_and_si256(lanesOf, highByte), low);
+            const __m256i lowMask =
+                Coarse ? loadPair(masks->lowMask[2 * w]) : loadPair(t.lowMask[2 * w]);
+            const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(lanesOf[w], lowMask),
+                                                   loadPair(t.lowScale[2 * w]));
+            codes[w] = _mm256_or_si256(_mm256_and_si256(lanesOf[w], highByte), low);
         }
         if constexpr (Coarse) {
             // The previous codes a coarse lane takes are never coarse themselves.
 #pragma GCC unroll 2
             for (unsigned w = 0; w < pairs; ++w) {
-                const __m256i codesHere = pairCodes[w];
+                const __m256i codesHere = codes[w];
                 if (masks->replaces[w])
-                    pairCodes[w] = takeCloseCodes(
-                        pairCodes[w], previousOfPath<N>(pairCodes[w], before[w], rotateQuads),
-                        loadPair(masks->reach[perPair * w]));
+                    codes[w] = takeCloseCodes(codes[w],
+                                              previousOfPath<N>(codes[w], before[w], rotateQuads),
+                                              loadPair(masks->reach[2 * w]));
                 before[w] = codesHere;
             }
             if (++phase == coarse->count)
                 phase = 0;
         }
-        __m128i codes[G::registers];
-#pragma GCC unroll 4
-        for (unsigned r = 0; r < G::registers; ++r)
-            codes[r] = perPair == 2 && r % 2 == 1 ? _mm256_extracti128_si256(pairCodes[r / 2], 1)
-                                                  : _mm256_castsi256_si128(pairCodes[r / perPair]);
+        // Quads in 32-bit lanes: the first of each register in `first`, the second in `second`,
+        // register 2w in the low halves.
         const std::uint64_t at = g * G::samples;
-#pragma GCC unroll 4
-        for (unsigned r = 0; r < G::registers; ++r) {
-            storeQuad(rows[2 * r] + at, _mm_cvtepu16_epi32(codes[r]), gain[2 * r], offset[2 * r]);
-            if (N == 1 || 2 * r + 1 < N)
-                storeQuad(rows[2 * r + 1] + at, _mm_unpackhi_epi16(codes[r], _mm_setzero_si128()),
-                          gain[2 * r + 1], offset[2 * r + 1]);
+        const __m256i zero = _mm256_setzero_si256();
+#pragma GCC unroll 2
+        for (unsigned w = 0; w < pairs; ++w) {
+            const __m256i first = _mm256_unpacklo_epi16(codes[w], zero);
+            const __m256i second = _mm256_unpackhi_epi16(codes[w], zero);
+            const unsigned q = 4 * w;
+            storeQuad(rows[q] + at, _mm256_castsi256_si128(first), gain[q], offset[q]);
+            if (registerSlot<N>(2 * w, 4).used)
+                storeQuad(rows[q + 1] + at, _mm256_castsi256_si128(second), gain[q + 1],
+                          offset[q + 1]);
+            if (2 * w + 1 < G::registers) {
+                storeQuad(rows[q + 2] + at, _mm256_extracti128_si256(first, 1), gain[q + 2],
+                          offset[q + 2]);
+                if (registerSlot<N>(2 * w + 1, 4).used)
+                    storeQuad(rows[q + 3] + at, _mm256_extracti128_si256(second, 1), gain[q + 3],
+                              offset[q + 3]);
+            }
         }
     }
 }
@@ -416,7 +452,9 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
     // Pair k is coarse (carries L) when (k - residue) is a multiple of g; the phase is that of
     // the group's first pair.
     std::uint64_t phase = (first * N / 2 % g + g - s.lResidue) % g;
-    std::uint64_t lowest = UINT64_MAX, highest = 0;
+    // Per L load, the lowest and highest L byte its share of the samples reads.
+    constexpr unsigned lShare = G::samples / G::lLoads;
+    std::uint64_t lowest[2] = {UINT64_MAX, UINT64_MAX}, highest[2] = {0, 0};
     for (unsigned k = 0; k < period; ++k, phase = (phase + groupPairs) % g) {
         CoarsePhase& p = layout.phases[k];
         std::uint32_t coarsePairs = 0; // bit j: the group's pair j is coarse
@@ -425,8 +463,8 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
         for (unsigned i = 0; i < G::samples; ++i) {
             const std::uint64_t bound = (i * N + reach - 1) / 2;
             p.lByte[i] = static_cast<std::uint16_t>(kStepBytes * (bound - (phase + bound) % g) + 4);
-            lowest = std::min<std::uint64_t>(lowest, p.lByte[i]);
-            highest = std::max<std::uint64_t>(highest, p.lByte[i]);
+            lowest[i / lShare] = std::min<std::uint64_t>(lowest[i / lShare], p.lByte[i]);
+            highest[i / lShare] = std::max<std::uint64_t>(highest[i / lShare], p.lByte[i]);
         }
         p.replaces[0] = p.replaces[1] = false;
         for (unsigned r = 0; r < 4; ++r) {
@@ -441,13 +479,18 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
             }
         }
     }
-    layout.lShuffled = highest - lowest < kPieceBytes;
-    layout.lLoad = lowest;
+    layout.lShuffled = true;
+    for (unsigned j = 0; j < G::lLoads; ++j) {
+        layout.lShuffled = layout.lShuffled && highest[j] - lowest[j] < kPieceBytes;
+        layout.lLoad[j] = lowest[j];
+    }
     for (unsigned k = 0; layout.lShuffled && k < period; ++k) {
         CoarsePhase& p = layout.phases[k];
-        for (unsigned i = 0; i < kPieceBytes; ++i)
-            p.lShuffle[i] =
-                i < G::samples ? static_cast<std::uint8_t>(p.lByte[i] - lowest) : kZeroLane;
+        for (unsigned j = 0; j < G::lLoads; ++j) {
+            for (unsigned i = 0; i < kPieceBytes; ++i)
+                p.lShuffle[j][i] =
+                    i / lShare == j ? static_cast<std::uint8_t>(p.lByte[i] - lowest[j]) : kZeroLane;
+        }
     }
     for (unsigned r = 0; r < G::registers; ++r) {
         for (unsigned lane = 0; lane < 8; ++lane) {
@@ -498,8 +541,10 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
         // Only groups whose L samples lie in the recording and in the window.
         const GroupShape g = kGroupShapes[n];
         const std::uint64_t ahead = layout.lPairsAhead;
-        const std::uint64_t lastByte = std::max(kStepBytes * ahead + kPairReachBytes,
-                                                layout.lShuffled ? layout.lLoad + kPieceBytes : 0);
+        const std::uint64_t lastByte =
+            std::max({kStepBytes * ahead + kPairReachBytes,
+                      layout.lShuffled ? layout.lLoad[0] + kPieceBytes : 0,
+                      layout.lShuffled ? layout.lLoad[1] + kPieceBytes : 0});
         if (shape.lastPair() < firstPair + ahead || bytes < lastByte)
             return 0;
         groups =
