@@ -428,14 +428,30 @@ std::uint64_t wholeGroups(unsigned n, const std::uint8_t* frame, const std::uint
     return std::min(frames / shape.frames, (bytes - shape.reach) / shape.bytes + 1);
 }
 
-// The coarse lanes and L samples of the groups from sample `first` (even, at least 2) on, or
-// false when their pattern repeats after more groups than the table holds.
+// Per lane of each register of a pair, the group's pair its value lies in, or -1 without one.
+template <unsigned N> constexpr std::array<std::array<int, 8>, 4> lanePairs() {
+    std::array<std::array<int, 8>, 4> pairs{};
+    for (unsigned r = 0; r < 4; ++r) {
+        for (unsigned lane = 0; lane < 8; ++lane) {
+            const Slot slot = registerSlot<N>(r, lane);
+            const bool has = r < Group<N>::registers && slot.used;
+            pairs[r][lane] = has ? static_cast<int>(pairOfValue(valueOf<N>(slot))) : -1;
+        }
+    }
+    return pairs;
+}
+
+template <unsigned N> constexpr std::array<std::array<int, 8>, 4> kLanePairs = lanePairs<N>();
+
+// The coarse lanes of the groups from sample `first` (even, at least 2) on, with `lStates` their
+// L samples too, or false when their pattern repeats after more groups than the table holds.
+// Built for every call, so it keeps divisions out of its loops.
 //
 // The L sample of sample i is that of the last L pair at or below (i x n + max(n, 2g) - 1) / 2
 // (see the L states of the portable path), as long as that pair is in the recording.
 template <unsigned N>
 bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_t first,
-                  CoarseLayout& layout) {
+                  bool lStates, CoarseLayout& layout) {
     using G = Group<N>;
     constexpr std::uint64_t groupPairs = G::bytes / kStepBytes;
     constexpr std::uint64_t back = pairsToPreviousOfPath(N);
@@ -450,28 +466,36 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
     const std::uint64_t reach = std::max<std::uint64_t>(N, 2 * g);
     layout.lPairsAhead = ((G::samples - 1) * N + reach - 1) / 2;
     // Pair k is coarse (carries L) when (k - residue) is a multiple of g; the phase is that of
-    // the group's first pair.
+    // the group's first pair, and steps by the group's pairs modulo g.
     std::uint64_t phase = (first * N / 2 % g + g - s.lResidue) % g;
+    const std::uint64_t phaseStep = groupPairs % g;
+    // Per sample the highest pair its L sample may lie in, and that pair's phase offset.
+    std::uint64_t bound[G::samples], boundPhase[G::samples];
+    for (unsigned i = 0; i < G::samples; ++i) {
+        bound[i] = (i * N + reach - 1) / 2;
+        boundPhase[i] = bound[i] % g;
+    }
     // Per L load, the lowest and highest L byte its share of the samples reads.
     constexpr unsigned lShare = G::samples / G::lLoads;
     std::uint64_t lowest[2] = {UINT64_MAX, UINT64_MAX}, highest[2] = {0, 0};
-    for (unsigned k = 0; k < period; ++k, phase = (phase + groupPairs) % g) {
+    for (unsigned k = 0; k < period;
+         ++k, phase = phase + phaseStep >= g ? phase + phaseStep - g : phase + phaseStep) {
         CoarsePhase& p = layout.phases[k];
         std::uint32_t coarsePairs = 0; // bit j: the group's pair j is coarse
-        for (std::uint64_t j = (g - phase) % g; j < groupPairs; j += g)
+        for (std::uint64_t j = phase == 0 ? 0 : g - phase; j < groupPairs; j += g)
             coarsePairs |= 1u << j;
-        for (unsigned i = 0; i < G::samples; ++i) {
-            const std::uint64_t bound = (i * N + reach - 1) / 2;
-            p.lByte[i] = static_cast<std::uint16_t>(kStepBytes * (bound - (phase + bound) % g) + 4);
+        for (unsigned i = 0; lStates && i < G::samples; ++i) {
+            const std::uint64_t above =
+                phase + boundPhase[i] >= g ? phase + boundPhase[i] - g : phase + boundPhase[i];
+            p.lByte[i] = static_cast<std::uint16_t>(kStepBytes * (bound[i] - above) + 4);
             lowest[i / lShare] = std::min<std::uint64_t>(lowest[i / lShare], p.lByte[i]);
             highest[i / lShare] = std::max<std::uint64_t>(highest[i / lShare], p.lByte[i]);
         }
         p.replaces[0] = p.replaces[1] = false;
-        for (unsigned r = 0; r < 4; ++r) {
+        for (unsigned r = 0; r < 2 * G::pairs; ++r) {
             for (unsigned lane = 0; lane < 8; ++lane) {
-                const Slot slot = registerSlot<N>(r, lane);
-                const bool coarse = r < G::registers && slot.used &&
-                                    (coarsePairs >> pairOfValue(valueOf<N>(slot)) & 1) != 0;
+                const int pair = kLanePairs<N>[r][lane];
+                const bool coarse = pair >= 0 && (coarsePairs >> pair & 1) != 0;
                 const bool replace = coarse && previousFull;
                 p.lowMask[r][lane] = coarse ? 0 : t.lowMask[r][lane];
                 p.reach[r][lane] = replace ? kCoarseTolerance : 0;
@@ -479,7 +503,7 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
             }
         }
     }
-    layout.lShuffled = true;
+    layout.lShuffled = lStates;
     for (unsigned j = 0; j < G::lLoads; ++j) {
         layout.lShuffled = layout.lShuffled && highest[j] - lowest[j] < kPieceBytes;
         layout.lLoad[j] = lowest[j];
@@ -505,7 +529,7 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
     return true;
 }
 
-using CoarseLayoutBuilder = bool (*)(const StreamWindow&, const StreamShape&, std::uint64_t,
+using CoarseLayoutBuilder = bool (*)(const StreamWindow&, const StreamShape&, std::uint64_t, bool,
                                      CoarseLayout&);
 
 constexpr std::array<CoarseLayoutBuilder, kAnalogueChannels + 1> kCoarseLayoutBuilders =
@@ -535,7 +559,7 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
         static_cast<std::uint64_t>(window.bytes.data() + window.bytes.size() - frame);
     std::uint64_t groups = wholeGroups(n, frame, frame + bytes, frames);
     CoarseLayout layout;
-    if (groups == 0 || !kCoarseLayoutBuilders[n](window, shape, first, layout))
+    if (groups == 0 || !kCoarseLayoutBuilders[n](window, shape, first, lStates, layout))
         return 0;
     if (lStates) {
         // Only groups whose L samples lie in the recording and in the window.
