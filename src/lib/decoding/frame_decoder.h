@@ -143,13 +143,23 @@ std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std:
                                std::uint64_t frames, std::uint64_t index,
                                const LaneCoefficients& lanes, const OutputRows& out);
 
+// L states are filled in stores of this many bytes, so runs shorter than that cost a store each.
+inline constexpr std::uint64_t kLStateFillBytes = 16;
+
+// Frames done by the vector loop, and whether their L states were written too.
+struct WideLAnalogueFrames {
+    std::uint64_t frames = 0;
+    bool lStates = false;
+};
+
 // L-analogue streams: whole frames from sample `first` (even, at least 2) on, straight from the
-// stream through the vector loop, coarse pairs included, with `lStates` their L states too.
-// Returns the frames done: none where the processor lacks the vector loop or the coarse pairs'
-// pattern repeats too slowly for its tables.
-std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
-                                        std::uint64_t first, std::uint64_t frames, bool lStates,
-                                        const LaneCoefficients& lanes, const OutputRows& out);
+// stream through the vector loop, coarse pairs included, with `lStates` their L states too where
+// the loop gathers them cheaper than a run fill. None where the processor lacks the vector loop
+// or the coarse pairs' pattern repeats too slowly for its tables.
+WideLAnalogueFrames decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
+                                              std::uint64_t first, std::uint64_t frames,
+                                              bool lStates, const LaneCoefficients& lanes,
+                                              const OutputRows& out);
 
 // The values of samples [s0, s1): a sample that starts or ends the range inside a frame on its
 // own (and handed to `lone` after), the whole frames between through the unrolled loop.

@@ -24,8 +24,6 @@
 namespace harvik {
 namespace {
 
-// L states are written in stores of this many bytes.
-constexpr std::uint64_t kFillBytes = 16;
 // Values decoded from one rewritten copy of the stream.
 constexpr std::uint64_t kBlockValues = 8192;
 // The copy: the pairs of a block's values, the low-bits byte after the last, and room for the
@@ -102,10 +100,10 @@ template <unsigned n> std::uint64_t firstSampleOfLPair(std::uint64_t pair, std::
 // `count` bytes of `state`; where `room` bytes are writable, in 16-byte stores that may run past
 // the count (later runs write those bytes again).
 inline void fillRun(std::uint8_t* at, std::uint64_t count, std::uint64_t room, std::uint8_t state) {
-    if (count <= room && room - count >= kFillBytes) {
+    if (count <= room && room - count >= kLStateFillBytes) {
         // Stored from a register: bytes just written to memory and read back whole would wait.
         const std::uint64_t eight = 0x0101010101010101u * state;
-        for (std::uint64_t i = 0; i < count; i += kFillBytes) {
+        for (std::uint64_t i = 0; i < count; i += kLStateFillBytes) {
             std::memcpy(at + i, &eight, sizeof eight);
             std::memcpy(at + i + sizeof eight, &eight, sizeof eight);
         }
@@ -142,15 +140,16 @@ void decodeLStates(const StreamWindow& window, const StreamShape& s, std::uint64
         // in a loop of their own: their starts step by 2g / n, so a run is never longer than
         // ceil(2g / n) samples and the same number of 16-byte stores covers each.
         if (2 * (pair + group) + 1 > reach) {
-            const std::uint64_t stores = ((2 * group + n - 1) / n + kFillBytes - 1) / kFillBytes;
-            const std::uint64_t room = stores * kFillBytes;
+            const std::uint64_t stores =
+                ((2 * group + n - 1) / n + kLStateFillBytes - 1) / kLStateFillBytes;
+            const std::uint64_t room = stores * kLStateFillBytes;
             std::uint64_t numerator = 2 * (pair + group) + 1 - reach + n - 1;
             const std::uint8_t* step = w.step(pair);
             for (; pair + group <= lastPair && sample + room <= s1;
                  pair += group, step += kStepBytes * group) {
                 const std::uint64_t eight = 0x0101010101010101u * lSample(step);
                 std::uint8_t* const at = states + (sample - s0);
-                for (std::uint64_t k = 0; k < room; k += kFillBytes) {
+                for (std::uint64_t k = 0; k < room; k += kLStateFillBytes) {
                     std::memcpy(at + k, &eight, sizeof eight);
                     std::memcpy(at + k + sizeof eight, &eight, sizeof eight);
                 }
@@ -193,14 +192,12 @@ void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coeff
                    const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,
                    const OutputRows& out) {
     const std::uint64_t a = std::min(s1, std::max<std::uint64_t>(2, s0 + s0 % 2));
-    // The vector loop writes the L states as it goes where runs of equal states are shorter than
-    // a store of the run fill; longer runs cost less filled afterwards.
-    const bool wideLStates = out.lStates != nullptr && (2 * s.lGroup + N - 1) / N < kFillBytes;
-    const std::uint64_t b =
-        a + 2 * decodeWideLAnalogueFrames(window, s, a, (s1 - a) / 2, wideLStates, lanes, out);
+    const WideLAnalogueFrames wide =
+        decodeWideLAnalogueFrames(window, s, a, (s1 - a) / 2, out.lStates != nullptr, lanes, out);
+    const std::uint64_t b = a + 2 * wide.frames;
     decodeRewritten<N>(window, s, c, lanes, s0, a, out);
     decodeRewritten<N>(window, s, c, lanes, b, s1, out);
-    if (wideLStates) {
+    if (wide.lStates) {
         decodeLStates<N>(window, s, s0, a, out);
         decodeLStates<N>(window, s, b, s1, out);
     } else if (out.lStates) {

@@ -41,6 +41,9 @@ template <unsigned N> struct Group {
     static constexpr std::uint64_t bytes = kStepBytes * N * samples / 2;
     // 16-byte loads that gather the L samples of a group, each for its share of the samples.
     static constexpr unsigned lLoads = samples > 4 ? 2 : 1;
+    // Stores of L states in runs: at most two runs per store of `runSamples` states.
+    static constexpr unsigned runSamples = samples > 4 ? 8 : 4;
+    static constexpr unsigned runStores = samples / runSamples;
 };
 
 // Which value a 16-bit lane holds: a sample of the group at a position, or none.
@@ -138,6 +141,10 @@ struct CoarsePhase {
     bool replaces[2];        // per pair of registers
     std::uint16_t lByte[16]; // per sample of the group: its L sample's byte from the group's start
     alignas(16) std::uint8_t lShuffle[2][16]; // the same bytes out of the layout's L loads
+    // Per store of runs: the L bytes of its first and second run, and the states that take the
+    // first (0xFF bytes).
+    std::uint16_t runFirst[2], runSecond[2];
+    std::uint64_t runMask[2];
 };
 
 // The coarse lanes of a run of groups, phase by phase from its first group on, and per register
@@ -151,6 +158,8 @@ struct CoarseLayout {
     // groups), loads from these bytes of each group and shuffles gather them.
     bool lShuffled = false;
     std::uint64_t lLoad[2] = {};
+    // Else, where every store of runs sees at most two L samples (long L groups).
+    bool lRuns = false;
 };
 
 // From here to the matching pop, functions are compiled for AVX2.
@@ -269,7 +278,7 @@ inline void storeQuad(double* at, __m128i codes, __m256d gain, __m256d offset) {
 // What a group loop does besides the values: the L states of plain streams from their bits, or
 // for L-analogue streams read straight from the stream the coarse pairs, with or without the L
 // states from the L samples. The coarse kinds come last.
-enum class Extra { None, PlainLBits, Coarse, CoarseLSamples, CoarseLShuffled };
+enum class Extra { None, PlainLBits, Coarse, CoarseLSamples, CoarseLShuffled, CoarseLRuns };
 
 template <unsigned N, std::uint32_t Path2Mask, Extra E>
 void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t index,
@@ -333,6 +342,19 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
             } else {
                 const auto four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(l));
                 std::memcpy(states, &four, sizeof four);
+            }
+            states += G::samples;
+        }
+        if constexpr (E == Extra::CoarseLRuns) {
+            // Scalar work, which the vector work leaves idle: two bytes spread and merged.
+            constexpr std::uint64_t everyByte = 0x0101010101010101u;
+#pragma GCC unroll 2
+            for (unsigned u = 0; u < G::runStores; ++u) {
+                const std::uint64_t first = everyByte * frame[masks->runFirst[u]];
+                const std::uint64_t second = everyByte * frame[masks->runSecond[u]];
+                const std::uint64_t mask = masks->runMask[u];
+                const std::uint64_t run = (first & mask) | (second & ~mask);
+                std::memcpy(states + G::runSamples * u, &run, G::runSamples);
             }
             states += G::samples;
         }
@@ -516,6 +538,21 @@ bool coarseLayout(const StreamWindow& window, const StreamShape& s, std::uint64_
                     i / lShare == j ? static_cast<std::uint8_t>(p.lByte[i] - lowest[j]) : kZeroLane;
         }
     }
+    layout.lRuns = lStates && !layout.lShuffled;
+    for (unsigned k = 0; layout.lRuns && k < period; ++k) {
+        CoarsePhase& p = layout.phases[k];
+        for (unsigned u = 0; u < G::runStores; ++u) {
+            const std::uint16_t* bytes = p.lByte + G::runSamples * u;
+            p.runFirst[u] = bytes[0];
+            p.runSecond[u] = bytes[G::runSamples - 1];
+            p.runMask[u] = 0;
+            for (unsigned i = 0; i < G::runSamples; ++i) {
+                layout.lRuns = layout.lRuns && (bytes[i] == bytes[0] || bytes[i] == p.runSecond[u]);
+                if (bytes[i] == bytes[0])
+                    p.runMask[u] |= std::uint64_t{0xFF} << (8 * i);
+            }
+        }
+    }
     for (unsigned r = 0; r < G::registers; ++r) {
         for (unsigned lane = 0; lane < 8; ++lane) {
             const Slot slot = registerSlot<N>(r, lane);
@@ -549,9 +586,10 @@ std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std:
     return groups * kGroupShapes[n].frames;
 }
 
-std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
-                                        std::uint64_t first, std::uint64_t frames, bool lStates,
-                                        const LaneCoefficients& lanes, const OutputRows& out) {
+WideLAnalogueFrames decodeWideLAnalogueFrames(const StreamWindow& window, const StreamShape& shape,
+                                              std::uint64_t first, std::uint64_t frames,
+                                              bool lStates, const LaneCoefficients& lanes,
+                                              const OutputRows& out) {
     const unsigned n = shape.channels;
     const std::uint64_t firstPair = first / 2 * n;
     const std::uint8_t* frame = window.step(firstPair);
@@ -560,7 +598,11 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
     std::uint64_t groups = wholeGroups(n, frame, frame + bytes, frames);
     CoarseLayout layout;
     if (groups == 0 || !kCoarseLayoutBuilders[n](window, shape, first, lStates, layout))
-        return 0;
+        return {};
+    // The L states are written here when a shuffle or runs gather them, or one byte per sample
+    // while runs of equal states are shorter than a store of the caller's run fill.
+    const bool runsShort = (2 * shape.lGroup + n - 1) / n < kLStateFillBytes;
+    lStates = lStates && (layout.lShuffled || layout.lRuns || runsShort);
     if (lStates) {
         // Only groups whose L samples lie in the recording and in the window.
         const GroupShape g = kGroupShapes[n];
@@ -570,17 +612,18 @@ std::uint64_t decodeWideLAnalogueFrames(const StreamWindow& window, const Stream
                       layout.lShuffled ? layout.lLoad[0] + kPieceBytes : 0,
                       layout.lShuffled ? layout.lLoad[1] + kPieceBytes : 0});
         if (shape.lastPair() < firstPair + ahead || bytes < lastByte)
-            return 0;
+            return {};
         groups =
             std::min({groups, (shape.lastPair() - firstPair - ahead) / (g.bytes / kStepBytes) + 1,
                       (bytes - lastByte) / g.bytes + 1});
     }
-    const auto decode = !lStates ? kGroupDecoders<kLAnaloguePath2Mask, Extra::Coarse>[n]
-                        : layout.lShuffled
-                            ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLShuffled>[n]
-                            : kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLSamples>[n];
+    const auto decode =
+        !lStates           ? kGroupDecoders<kLAnaloguePath2Mask, Extra::Coarse>[n]
+        : layout.lShuffled ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLShuffled>[n]
+        : layout.lRuns     ? kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLRuns>[n]
+                           : kGroupDecoders<kLAnaloguePath2Mask, Extra::CoarseLSamples>[n];
     decode(frame, groups, first - out.first, lanes, out, &layout);
-    return groups * kGroupShapes[n].frames;
+    return {groups * kGroupShapes[n].frames, lStates};
 }
 
 template std::uint64_t decodeWideFrames<kPlainPath2Mask, true>(unsigned, const std::uint8_t*,
