@@ -186,7 +186,7 @@ void decodeRewritten(const StreamWindow& window, const StreamShape& s, const Coe
 
 // The values: whole frames from sample 2 on (every sample there has its previous ones) straight
 // from the stream through the vector loop where it can, the rest from rewritten copies; then the
-// L states.
+// L states the vector loop left.
 template <unsigned N>
 void decodeSamples(const StreamWindow& window, const StreamShape& s, const Coefficients& c,
                    const LaneCoefficients& lanes, std::uint64_t s0, std::uint64_t s1,

@@ -1,13 +1,17 @@
 // The frame loop on vectors, for processors with AVX2: a group of frames (four samples of every
-// position, eight with one channel) is loaded in 16-byte pieces, byte shuffles turn each piece
-// into 16-bit codes and unpacking sets four consecutive samples of one position side by side;
-// those four go out as one 256-bit store of doubles. The arithmetic is the portable loop's
-// (exact conversion, one multiply, one add, never fused), so the values are the same bits.
+// position, eight with two channels, sixteen with one) is loaded in 16-byte pieces, byte
+// shuffles turn each piece into 16-bit codes and unpacking or a permutation sets four
+// consecutive samples of one position side by side; codes are made in 256-bit registers of four
+// such quads, and each quad goes out as one 256-bit store of doubles. The arithmetic is the
+// portable loop's (exact conversion, one multiply, one add, never fused), so the values are the
+// same bits.
 //
 // L-analogue streams go through the same loop straight from the stream: the coarse pairs' lanes
 // lose their low bits by a mask chosen per group from a small table (the pattern of coarse pairs
 // repeats after a few groups), and a coarse code takes the previous code of its position and
-// path, one or two samples back in its quad, when it lies close.
+// path, one or two samples back, when it lies close. The same table says where each sample's
+// L sample lies, so the loop writes the L states too: gathered by shuffles for short L groups,
+// as runs of equal states for long ones.
 //
 // Everything compiled for AVX2 sits in this file with internal linkage and is entered only after
 // the processor check, so no AVX2 code can stand in for a portable function elsewhere.
@@ -29,9 +33,9 @@ constexpr unsigned kPieceBytes = 16;
 constexpr std::uint8_t kZeroLane = 0x80; // a shuffle index that yields 0
 
 // A group: `samples` samples of every position, read in `pieces` loads of `pieceSamples`
-// samples each; unpacking leaves `registers` vectors of two quads (four samples of a position).
-// One or two channels fill a register with one piece, so their groups take two, one after the
-// other in time: the coarse work then runs on both at once in a 256-bit register.
+// samples each, held as `registers` vectors of two quads (four samples of a position), two by
+// two in 256 bits. One or two channels fill a register with one piece, so their groups take two
+// pieces and make a whole 256-bit register.
 template <unsigned N> struct Group {
     static constexpr unsigned samples = N == 1 ? 16 : N == 2 ? 8 : 4;
     static constexpr unsigned pieceSamples = N == 1 ? 8 : N == 2 ? 4 : N <= 4 ? 2 : 1;
