@@ -6,7 +6,7 @@
 // The previous value of a position on the same path lies a fixed distance back (n values for an
 // even n, 2n for an odd one), so whether it was full, and its code, come straight from the
 // stream. Where the processor allows, the vector loop decodes the whole frames straight from the
-// stream, coarse pairs included (and the L states too where their runs are short). Elsewhere the
+// stream, coarse pairs included (and the L states too where it gathers them cheaply). Elsewhere the
 // values go through the shared frame loop a block at a time, from a copy of the block's stream
 // bytes in which every coarse pair is rewritten as a full pair holding the codes it stands for.
 //

@@ -385,25 +385,22 @@ void decodeGroups(const std::uint8_t* frame, std::uint64_t groups, std::uint64_t
             if (++phase == coarse->count)
                 phase = 0;
         }
-        // Quads in 32-bit lanes: the first of each register in `first`, the second in `second`,
-        // register 2w in the low halves.
+        // Quads in 32-bit lanes: a register's first quads unpacked into `halves[0]`, its second
+        // into `halves[1]`, register 2w in the low halves.
         const std::uint64_t at = g * G::samples;
         const __m256i zero = _mm256_setzero_si256();
 #pragma GCC unroll 2
         for (unsigned w = 0; w < pairs; ++w) {
-            const __m256i first = _mm256_unpacklo_epi16(codes[w], zero);
-            const __m256i second = _mm256_unpackhi_epi16(codes[w], zero);
-            const unsigned q = 4 * w;
-            storeQuad(rows[q] + at, _mm256_castsi256_si128(first), gain[q], offset[q]);
-            if (registerSlot<N>(2 * w, 4).used)
-                storeQuad(rows[q + 1] + at, _mm256_castsi256_si128(second), gain[q + 1],
-                          offset[q + 1]);
-            if (2 * w + 1 < G::registers) {
-                storeQuad(rows[q + 2] + at, _mm256_extracti128_si256(first, 1), gain[q + 2],
-                          offset[q + 2]);
-                if (registerSlot<N>(2 * w + 1, 4).used)
-                    storeQuad(rows[q + 3] + at, _mm256_extracti128_si256(second, 1), gain[q + 3],
-                              offset[q + 3]);
+            const __m256i halves[2] = {_mm256_unpacklo_epi16(codes[w], zero),
+                                       _mm256_unpackhi_epi16(codes[w], zero)};
+#pragma GCC unroll 4
+            for (unsigned k = 0; k < 4; ++k) {
+                const unsigned q = 4 * w + k;
+                if (q >= quadCount || !registerSlot<N>(q / 2, 4 * (q % 2)).used)
+                    continue;
+                const __m128i quad = k < 2 ? _mm256_castsi256_si128(halves[k])
+                                           : _mm256_extracti128_si256(halves[k - 2], 1);
+                storeQuad(rows[q] + at, quad, gain[q], offset[q]);
             }
         }
     }
