@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/recording_samples.h"
 #include "cli/sample_range.h"
+#include "fonts/app_fonts.h"
 #include "recordings/hk_format.h"
 
 #include <QGuiApplication>
@@ -108,6 +109,7 @@ int runRender(const std::vector<std::string>& argv) {
     char name[] = "harvik-cli";
     char* qtArgv[] = {name, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
+    harvik::gui::useProgramFonts();
 
     ChannelValuesSource source(values);
     gui::chart::ChartScene scene;

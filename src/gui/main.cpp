@@ -2,6 +2,8 @@
 #include "acquisition/sidecar.h"
 #include "app/command_line.h"
 #include "app/transport_choice.h"
+#include "first_start.h"
+#include "fonts/app_fonts.h"
 #include "recordings/comment_module.h"
 #include "recordings/recording_commands.h"
 #include "recordings/signal_record.h"
@@ -23,6 +25,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harvik"));
+    harvik::gui::useProgramFonts();
     application.setStyle(new harvik::gui::HintTimingStyle);
     // The program speaks Russian: the toolkit's own texts (message-box buttons, file dialogs)
     // too, whatever the system's language.
@@ -120,6 +123,9 @@ int main(int argc, char** argv) {
             window.refreshActionStates();
         };
         context.debug = window.debugMode();
+        if (harvik::app::effectiveDeviceChoice(options.device, window.settings().device) ==
+            harvik::app::DeviceChoice::Simulator)
+            context.firstStartSetup = harvik::gui::simulatedEngineSetup(options.scenario);
         auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));
         recordingCommands.setSelectionSource(
             [oscilloscope] { return oscilloscope->selectionFractions(); });

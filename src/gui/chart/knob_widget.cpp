@@ -124,8 +124,11 @@ void KnobWidget::rebuildList() {
 void KnobWidget::placeStoredLabels(TSeriesValues& entries) const {
     const QFontMetricsF metrics(LabelsFont);
     const double h = textHeight(LabelsFont);
+    std::vector<harvik::chart::LabelBox> boxes(entries.size());
+    std::vector<bool> labelled(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TSeriesValue& e = entries[i];
+        labelled[i] = e.Major;
         if (!e.Major)
             continue;
         const double w = metrics.horizontalAdvance(QString::fromStdString(e.Label));
@@ -139,7 +142,13 @@ void KnobWidget::placeStoredLabels(TSeriesValues& entries) const {
         // A label never sticks out of the control.
         e.LabelX += shiftInside(e.LabelX, w, width());
         e.LabelY += shiftInside(e.LabelY, h, height());
+        boxes[i] = {double(e.LabelX), double(e.LabelY), w, h};
     }
+    // Hand-made places suit the font they were made with; with a wider one, labels that would
+    // lie on one another are left out rather than drawn over each other.
+    const std::vector<bool> dropped = harvik::chart::droppedLabels(boxes, labelled, geometry());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].LabelDropped = dropped[i];
 }
 
 void KnobWidget::setSeriesValues(const TSeriesValues& values) {
@@ -357,7 +366,7 @@ void KnobWidget::drawScale() {
                                    r + (e.Major ? TicksLength : TicksMinorLength), e.Angle);
         p.setPen(colour);
         p.drawLine(QPoint(int(from.x()), int(from.y())), to.toPoint());
-        if (e.Major) {
+        if (e.Major && !e.LabelDropped) {
             p.setPen(enabled ? TicksColor : TicksDisableColor);
             // The digits fill the label's box: the baseline lies H below its top.
             p.drawText(QPoint(e.LabelX, e.LabelY + baseline), QString::fromStdString(e.Label));

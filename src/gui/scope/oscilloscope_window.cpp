@@ -273,6 +273,8 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
     case app::Notification::LoadSettings:
         channels_.load(context_.configuration, false);
         sweep_.load(context_.configuration);
+        if (context_.firstStartSetup && !context_.configuration.hasSection("Osc"))
+            context_.firstStartSetup(channels_, sweep_);
         control_->selectMode(sweep_.mode);
         refreshPanels();
         refreshControls();

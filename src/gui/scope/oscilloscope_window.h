@@ -71,6 +71,8 @@ struct OscilloscopeContext {
     std::function<void()> saveSelection = {};    // the Save selection command
     std::function<void()> selectionChanged = {}; // a selection appeared or disappeared
     bool debug = false;                          // "-DEBUG": the test sequence is offered
+    // Sets the channels and the sweep up when the configuration holds none yet (the first start).
+    std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {};
 };
 
 class OscilloscopeWindow : public QWidget, private scope::RunHost, private DebugTarget {

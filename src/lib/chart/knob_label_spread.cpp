@@ -238,6 +238,30 @@ std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<do
     return out;
 }
 
+std::vector<bool> droppedLabels(const std::vector<LabelBox>& boxes,
+                                const std::vector<bool>& labelled, const KnobGeometry& g) {
+    const std::size_t n = std::min(boxes.size(), labelled.size());
+    std::vector<bool> dropped(n, false);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i)
+        if (labelled[i])
+            order.push_back(i);
+    if (order.size() > 1)
+        std::rotate(order.begin() + 1, order.end() - 1, order.end()); // the last one second
+    std::vector<const LabelBox*> kept;
+    for (std::size_t i : order) {
+        const LabelBox& b = boxes[i];
+        const bool fits = b.W <= g.Width && b.H <= g.Height &&
+                          std::none_of(kept.begin(), kept.end(),
+                                       [&](const LabelBox* other) { return overlap(b, *other); });
+        if (fits)
+            kept.push_back(&b);
+        else
+            dropped[i] = true;
+    }
+    return dropped;
+}
+
 int labelPixel(double position) {
     return static_cast<int>(roundEvenToInt(position + 0.001));
 }

@@ -15,6 +15,12 @@ namespace harvik::chart {
 std::vector<LabelBox> placeLabels(std::vector<bool>& major, const std::vector<double>& widths,
                                   const std::vector<double>& angles, const KnobGeometry& g);
 
+// Which labels of a stored list are drawn: `boxes` as placed (the ticks not in `labelled` are
+// ignored). The end labels are kept first, then the others in list order; a label lying on one
+// already kept, or wider or taller than the control, is dropped. True for a dropped label.
+std::vector<bool> droppedLabels(const std::vector<LabelBox>& boxes,
+                                const std::vector<bool>& labelled, const KnobGeometry& g);
+
 // A stored pixel position: rounded (ties to even) after adding 0.001.
 int labelPixel(double position);
 

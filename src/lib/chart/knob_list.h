@@ -30,6 +30,8 @@ struct TSeriesValue {
     std::int32_t LabelX = 0;
     std::int32_t LabelY = 0;
     double Angle = 0; // radians
+    // Computed, not stored: a labelled tick whose label found no free place and is not drawn.
+    bool LabelDropped = false;
 };
 using TSeriesValues = std::vector<TSeriesValue>;
 

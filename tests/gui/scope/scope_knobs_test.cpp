@@ -5,6 +5,7 @@
 #include "scope/sweep_panel.h"
 #include "sensors/sensor_selector.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -284,7 +285,7 @@ void expectLabelsInside(const KnobWidget& knob) {
     const double h = metrics.tightBoundingRect(QStringLiteral("0")).height();
     std::vector<QRectF> placed;
     for (const chart::TSeriesValue& e : knob.seriesValues()) {
-        if (!e.Major)
+        if (!e.Major || e.LabelDropped)
             continue;
         SCOPED_TRACE(e.Label);
         const QRectF box(e.LabelX, e.LabelY,
@@ -299,18 +300,47 @@ void expectLabelsInside(const KnobWidget& knob) {
     }
 }
 
-TEST_F(ScopeKnobs, KnobLabelsStayInsideTheControl) {
+// Whatever family the labels come out in (the program's own, its fallback, or a wider one at a
+// larger size), no two labels lie on one another.
+class KnobFonts : public ScopeKnobs,
+                  public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(KnobFonts, KnobLabelsStayInsideTheControl) {
+    const auto [family, points] = GetParam();
+    const QFont font(QString::fromLatin1(family), points);
+    // Arial is the program's substitution; the others must be installed, not stood in for.
+    if (QString::fromLatin1(family) != "Arial")
+        ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(family)) << "not installed";
+    const auto useFont = [&](KnobWidget* knob) {
+        knob->LabelsFont = font;
+        knob->relayout();
+    };
     {
         SCOPED_TRACE("rate");
+        useFont(sweepPanel.rateKnob());
         expectLabelsInside(*sweepPanel.rateKnob());
     }
     for (const char* id : {"", "p5", "n50", "pct", "mv"}) {
         SCOPED_TRACE(id);
         channels.applySensor(0, sensors.findSensor(id), false);
         channelPanel.refresh();
+        useFont(channelPanel.rangeKnob(0));
         expectLabelsInside(*channelPanel.rangeKnob(0));
     }
+    useFont(channelPanel.rangeKnob(scope::kLogicChannel));
     expectLabelsInside(*channelPanel.rangeKnob(scope::kLogicChannel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KnobFonts,
+                         ::testing::Values(std::pair{"Arial", 7}, std::pair{"Liberation Sans", 7},
+                                           std::pair{"DejaVu Sans", 7},
+                                           std::pair{"DejaVu Sans", 9}));
+
+// The rate knob's hand-made label places leave room for its labels in the program's own font:
+// none of them is dropped there.
+TEST_F(ScopeKnobs, RateLabelsAllShownInTheProgramFont) {
+    for (const chart::TSeriesValue& e : sweepPanel.rateKnob()->seriesValues())
+        EXPECT_FALSE(e.Major && e.LabelDropped) << e.Label;
 }
 
 // The panels sit in the window's 400-pixel control column, beside its scroll bar and margins.
