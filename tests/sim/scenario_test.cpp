@@ -3,6 +3,7 @@
 
 #include "sim/engine_signals.h"
 #include "sim/scenario.h"
+#include "sim/wired_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,34 @@ TEST(Noise, LevelScalesTheSpreadAroundTheCleanSignal) {
     const double mean = sum / n;
     EXPECT_NEAR(mean, 0.0, 0.002);
     EXPECT_NEAR(std::sqrt(sumSquares / n - mean * mean), 0.02, 0.002);
+}
+
+// What the scenario wires, as a person setting up the channels sees it: every wired input with
+// its signal's name and a peak the signal really reaches; open inputs left out.
+TEST(WiredSignals, NameEveryWiredInputWithItsPeak) {
+    auto scenario = parseScenario("idle4");
+    ASSERT_TRUE(scenario.ok());
+    const std::vector<WiredSignal> wired = wiredSignals(scenario.value());
+    std::vector<int> inputs;
+    for (const WiredSignal& s : wired) {
+        SCOPED_TRACE(s.input);
+        inputs.push_back(s.input);
+        EXPECT_EQ(s.kind, scenario.value().inputs[s.input]);
+        EXPECT_EQ(s.name, signalName(s.kind));
+        EXPECT_FALSE(s.name.empty());
+        EXPECT_GT(s.peakVolts, 0.5);
+    }
+    EXPECT_EQ(inputs, (std::vector<int>{0, 1, 2, 3, 4, 7, kInputL}));
+    const auto peakOf = [&](SignalKind kind) {
+        for (const WiredSignal& s : wired)
+            if (s.kind == kind)
+                return s.peakVolts;
+        return 0.0;
+    };
+    // The mark is a 5 V pulse; the sparks' breakdown reaches several kilovolts (1 V per kV).
+    EXPECT_NEAR(peakOf(SignalKind::FirstCylinderMark), 5, 0.5);
+    EXPECT_GT(peakOf(SignalKind::SecondaryIgnition), 5);
+    EXPECT_NEAR(engineCycleSeconds(scenario.value()), 0.15, 1e-9); // 800 rpm
 }
 
 } // namespace

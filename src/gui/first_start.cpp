@@ -1,0 +1,25 @@
+#include "first_start.h"
+
+#include "scope/signal_setup.h"
+#include "sim/wired_signals.h"
+
+#include <vector>
+
+namespace harvik::gui {
+
+std::function<void(scope::ChannelSetup&, scope::SweepSettings&)>
+simulatedEngineSetup(const std::string& scenario) {
+    auto parsed = sim::parseScenario(scenario);
+    if (!parsed)
+        return {};
+    return [engine = std::move(parsed.value())](scope::ChannelSetup& channels,
+                                                scope::SweepSettings& sweep) {
+        std::vector<scope::ChannelSignal> signals;
+        for (const sim::WiredSignal& s : sim::wiredSignals(engine))
+            signals.push_back(
+                {s.input == sim::kInputL ? scope::kLogicChannel : s.input, s.name, s.peakVolts});
+        scope::setUpForSignals(signals, sim::engineCycleSeconds(engine), channels, sweep);
+    };
+}
+
+} // namespace harvik::gui
