@@ -50,9 +50,12 @@ protected:
         EXPECT_TRUE(session->start().open);
     }
 
-    std::unique_ptr<OscilloscopeWindow> makeWindow(bool debug = false) {
+    std::unique_ptr<OscilloscopeWindow> makeWindow(
+        bool debug = false,
+        std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {}) {
         OscilloscopeContext context{record, catalogues, bus, ini, temp.paths};
         context.debug = debug;
+        context.firstStartSetup = std::move(firstStartSetup);
         context.session = [this] {
             return session.get();
         };
@@ -264,6 +267,24 @@ TEST_F(OscilloscopeWindowTest, SelectionGivesItsFractionsAndTheChartExportsItsPa
     EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')),
               record.sweep()->header.Length + 1);
     EXPECT_FALSE(window->exportChart(9, Extent::Whole, dir / "x.bin"));
+}
+
+// The first-start set-up applies only while the configuration holds no oscilloscope settings;
+// settings the user has kept are never overwritten by it.
+TEST_F(OscilloscopeWindowTest, FirstStartSetupAppliesOnlyWithoutSettings) {
+    for (const bool settingsKept : {false, true}) {
+        SCOPED_TRACE(settingsKept);
+        ini = IniFile{};
+        if (settingsKept)
+            scope::SweepSettings{}.save(ini);
+        int calls = 0;
+        auto window = makeWindow(false, [&](scope::ChannelSetup& channels, scope::SweepSettings&) {
+            ++calls;
+            channels.analogue[0].caption = "Датчик коленвала";
+        });
+        EXPECT_EQ(calls, settingsKept ? 0 : 1); // the window loads its settings when made
+        EXPECT_EQ(window->channels().caption(0) == "Датчик коленвала", !settingsKept);
+    }
 }
 
 TEST_F(OscilloscopeWindowTest, TheTestSequenceIsOfferedOnlyInDebugMode) {
