@@ -109,12 +109,12 @@ StreamAcqSettings streamSettings(const RecordRequest& r, const device::Calibrati
     s.Interval = kRecorderWindow;
     s.Level1 = levelCode(s, r, calibration, device::ConverterPath::First);
     s.Level2 = levelCode(s, r, calibration, device::ConverterPath::Second);
-    if (r.inputL) {
-        const std::uint16_t threshold =
-            device::VoltsToProbeCode(calibration, s.Range[kInputLIndex], r.lThresholdVolts);
-        s.LogicWord = static_cast<std::uint16_t>(
-            (threshold & 0xFFFC) | (r.lThresholdVolts > 0 ? 1 : 0) | (r.lAnalogue ? 2 : 0));
-    }
+    // A recorder run records input L whether it was listed or not, so its threshold is set
+    // every time: otherwise L would stay at one level and hide the first-cylinder mark.
+    const std::uint16_t threshold =
+        device::VoltsToProbeCode(calibration, s.Range[kInputLIndex], r.lThresholdVolts);
+    s.LogicWord = static_cast<std::uint16_t>(
+        (threshold & 0xFFFC) | (r.lThresholdVolts > 0 ? 1 : 0) | (r.lAnalogue ? 2 : 0));
     return s;
 }
 

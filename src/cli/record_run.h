@@ -22,9 +22,9 @@ inline constexpr std::size_t kInputLIndex = 8; // input L among the range codes
 struct RecordRequest {
     RecordMode mode = RecordMode::Scope;
     std::vector<std::uint8_t> channels; // analogue channels 0-7
-    bool inputL = false;                // input L listed: its threshold is set (recorder only)
-    bool lAnalogue = false;             // input L recorded as analogue values
-    double lThresholdVolts = 2.5;       // input L threshold
+    bool inputL = false;                // input L listed (recorder only)
+    bool lAnalogue = false;             // input L recorded as analogue values (L listed)
+    double lThresholdVolts = 2.5;       // input L threshold, set in every recorder run
     std::array<std::optional<std::uint8_t>, 9> ranges; // codes asked for; others are chosen
     double rate = 0;                                   // samples per second per channel, as asked
     double seconds = 0;

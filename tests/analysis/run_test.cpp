@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 
 namespace harvik::analysis {
 namespace {
@@ -102,6 +104,19 @@ TEST(Progress, AReadFailureEndsTheRunWithItsLine) {
               "(!) Аварийное завершение процесса анализа. " + std::string(text::kReadFailed));
 }
 
+// Every event carries the cylinder of the spark fired nearest to it.
+void expectCylindersOfNearestSparks(const testing::SampledScenario& s,
+                                    const std::vector<SecEvent>& events, const std::string& label) {
+    for (const SecEvent& e : events) {
+        const double seconds = static_cast<double>(e.Position) / s.fs;
+        const auto& f =
+            *std::min_element(s.sparks.begin(), s.sparks.end(), [&](const auto& a, const auto& b) {
+                return std::abs(a.seconds - seconds) < std::abs(b.seconds - seconds);
+            });
+        ASSERT_EQ(e.cylinder, f.cylinder) << label << " at " << e.Position;
+    }
+}
+
 // Input L recoded: analogue codes around 128 with the mark high or low, or the logic level
 // inverted (negative pulses).
 enum class MarkCoding { LogicPositive, LogicNegative, AnaloguePositive, AnalogueNegative };
@@ -128,13 +143,46 @@ TEST(FirstCylinderMark, EveryCodingNamesTheCylinders) {
         MemorySampleReader reader(s.secondary, {}, l);
         const Outcome out = liveRun(reader, setup, kBlockSamples);
         ASSERT_GT(out.events.size(), 40u);
-        for (const SecEvent& e : out.events) {
-            const double seconds = static_cast<double>(e.Position) / kRate;
-            const auto& f = *std::min_element(
-                s.sparks.begin(), s.sparks.end(), [&](const auto& a, const auto& b) {
-                    return std::abs(a.seconds - seconds) < std::abs(b.seconds - seconds);
-                });
-            ASSERT_EQ(e.cylinder, f.cylinder) << static_cast<int>(coding) << " at " << e.Position;
+        expectCylindersOfNearestSparks(s, out.events,
+                                       "coding " + std::to_string(static_cast<int>(coding)));
+    }
+}
+
+TEST(FirstCylinderMark, AMarkStartingWithTheSparkOrJustBeforeItNamesTheCylinders) {
+    // The simulated mark starts with the first cylinder's spark, as a clamp on its lead sees
+    // it; a mark from a sensor ahead of the spark starts a little before it, and one sampled
+    // late a few samples after the spark's start, still within its breakdown.
+    struct Case {
+        const char* name;
+        double shiftSeconds; // the mark moved by this (negative: earlier)
+    };
+    const Case cases[] = {{"with the spark", 0},
+                          {"half a millisecond before", -0.5e-3},
+                          {"one sample before", -1 / kRate},
+                          {"a few samples after", 5 / kRate}};
+    struct Engine {
+        const char* engine;
+        const char* order;
+    };
+    // A misfire on the first cylinder leaves its mark with no spark at it.
+    for (const Engine& engine :
+         {Engine{"idle4", "1-3-4-2"}, Engine{"misfire4,misfire=1", "1-3-4-2"},
+          Engine{"idle6,rpm=800", "1-5-3-6-2-4"}}) {
+        const auto s = testing::sampleScenario(engine.engine, kRate, 3);
+        for (const Case& c : cases) {
+            const auto shift = static_cast<std::ptrdiff_t>(std::lround(c.shiftSeconds * kRate));
+            std::vector<std::uint8_t> l(s.mark.size(), 0);
+            for (std::size_t k = 0; k < l.size(); ++k) {
+                const auto from = static_cast<std::ptrdiff_t>(k) - shift;
+                if (from >= 0 && from < static_cast<std::ptrdiff_t>(l.size()))
+                    l[k] = s.mark[static_cast<std::size_t>(from)];
+            }
+            MemorySampleReader reader(s.secondary, {}, l);
+            const Outcome out =
+                liveRun(reader, testing::generalSetup(kRate, engine.order), kBlockSamples);
+            const std::string label = std::string(engine.engine) + ", " + c.name;
+            ASSERT_GT(out.events.size(), 40u) << label;
+            expectCylindersOfNearestSparks(s, out.events, label);
         }
     }
 }

@@ -5,10 +5,14 @@
 #include "../analysis/sim_recording.h"
 #include "analysis/messages.h"
 #include "cli_test.h"
+#include "sim/scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace harvik::testing {
 namespace {
@@ -92,6 +96,75 @@ TEST_F(SparksTest, JsonListsEverySparkWithItsCylinderAndEachCycle) {
         EXPECT_EQ(missing[2] > 0, c.missingCylinder == 3) << c.engine;
     }
 }
+
+// Every scenario of the simulator recorded by record from the simulated device: input L
+// carries the first-cylinder mark and is recorded whether it is listed or not. Its levels are
+// weighed over 1.3 s from 1.3 s in before the cylinders can be named, hence 3 s recordings.
+struct RecordedCase {
+    const char* scenario;
+    const char* channels;
+    const char* order;
+    int missingCylinder; // 0: none
+    int weakCylinder;    // 0: none
+};
+
+void PrintTo(const RecordedCase& c, std::ostream* out) {
+    *out << c.scenario;
+}
+
+const RecordedCase kRecordedCases[] = {
+    {"idle4", "8", "1-3-4-2", 0, 0},
+    {"idle6", "8,L", "1-5-3-6-2-4", 0, 0},
+    {"idle8", "8", "1-5-4-8-6-3-7-2", 0, 0},
+    {"cruise4", "8", "1-3-4-2", 0, 0},
+    {"misfire4", "8", "1-3-4-2", 3, 0},
+    {"weakspark4", "L,8", "1-3-4-2", 0, 2},
+    {"compression4", "1,2,3,4,5,6,7,8,L", "1-3-4-2", 0, 0},
+    {"slow4", "8", "1-3-4-2", 0, 0},
+};
+
+TEST(RecordedScenarioTable, TriesEveryScenarioOfTheSimulator) {
+    std::vector<std::string> tried;
+    for (const RecordedCase& c : kRecordedCases)
+        tried.emplace_back(c.scenario);
+    EXPECT_EQ(tried, sim::scenarioNames());
+}
+
+class RecordedScenario : public CliTest, public ::testing::WithParamInterface<RecordedCase> {};
+
+TEST_P(RecordedScenario, EveryEventHasItsCylinderAndOnlyTheFaultyOneMissesOrIsWeak) {
+    const RecordedCase& c = GetParam();
+    const std::string file = path("run.hk");
+    const CliRun recorded =
+        cli({"record", "--device", "sim", "--fast", "--scenario", c.scenario, "--mode", "recorder",
+             "--channels", c.channels, "--rate", std::to_string(static_cast<int>(kRate)),
+             "--seconds", "3", "-o", file});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const CliRun run = cli({"sparks", file, "--json", "--order", c.order});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<int> order = sim::parseFiringOrder(c.order).value();
+    const std::string events = section(run.out, "events", "cycles");
+    const std::vector<double> kinds = numbers(events, "kind");
+    const std::vector<double> cylinders = numbers(events, "cylinder");
+    ASSERT_GT(kinds.size(), 40u);
+    ASSERT_EQ(cylinders.size(), kinds.size());
+    const auto first = std::find(order.begin(), order.end(), cylinders.front());
+    ASSERT_NE(first, order.end()) << "first event on cylinder " << cylinders.front();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const int cylinder =
+            order[(static_cast<std::size_t>(first - order.begin()) + k) % order.size()];
+        EXPECT_EQ(cylinders[k], cylinder) << "event " << k;
+        const int kind = k == 0                          ? 1
+                         : cylinder == c.missingCylinder ? 2
+                         : cylinder == c.weakCylinder    ? 3
+                                                         : 0;
+        EXPECT_EQ(kinds[k], kind) << "event " << k << " on cylinder " << cylinder;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulator, RecordedScenario, ::testing::ValuesIn(kRecordedCases),
+                         [](const auto& info) { return std::string(info.param.scenario); });
 
 TEST_F(SparksTest, TextOutputShowsTheLinesAndTheEvents) {
     const std::string file = saveScenario("cruise4", 3);
