@@ -2,35 +2,78 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace harvik::app {
 namespace {
 
-TEST(NotificationBus, DeliversInTheFixedModuleOrderWhateverTheRegistrationOrder) {
+using Seen = std::vector<std::pair<std::string, Notification>>;
+
+// Every listener gets the broadcast, by rank whatever the order of registration, and listeners
+// of one rank in the order they registered.
+TEST(NotificationBus, EveryListenerIsCalledInRankOrder) {
     NotificationBus bus;
-    std::vector<std::pair<Module, Notification>> seen;
-    for (Module m : {Module::CarSelection, Module::Generator, Module::MainWindow,
-                     Module::Oscilloscope, Module::Comment}) {
-        bus.subscribe(m, [&seen, m](Notification n) { seen.emplace_back(m, n); });
-    }
+    Seen seen;
+    std::vector<Subscription> subscriptions;
+    const std::pair<const char*, int> listeners[] = {
+        {"car", rank::CarSelection}, {"generator", rank::Generator},
+        {"main", rank::MainWindow},  {"scope window", rank::Oscilloscope},
+        {"comment", rank::Comment},  {"scope files", rank::Oscilloscope},
+    };
+    for (const auto& [name, r] : listeners)
+        subscriptions.push_back(bus.subscribe(
+            r, [&seen, name = std::string(name)](Notification n) { seen.emplace_back(name, n); }));
     bus.broadcast(Notification::WriteSettings);
-    const std::vector<std::pair<Module, Notification>> expected = {
-        {Module::MainWindow, Notification::WriteSettings},
-        {Module::Oscilloscope, Notification::WriteSettings},
-        {Module::Generator, Notification::WriteSettings},
-        {Module::Comment, Notification::WriteSettings},
-        {Module::CarSelection, Notification::WriteSettings},
+    const Seen expected = {
+        {"main", Notification::WriteSettings},        {"scope window", Notification::WriteSettings},
+        {"scope files", Notification::WriteSettings}, {"generator", Notification::WriteSettings},
+        {"comment", Notification::WriteSettings},     {"car", Notification::WriteSettings},
     };
     EXPECT_EQ(seen, expected);
 }
 
-TEST(NotificationBus, AHandlerMayUnsubscribeAnotherDuringABroadcast) {
+TEST(NotificationBus, AListenerWhoseSubscriptionEndedIsNotCalled) {
+    NotificationBus bus;
+    int calls = 0;
+    std::optional<Subscription> gone =
+        bus.subscribe(rank::Generator, [&](Notification) { ++calls; });
+    Subscription moved = bus.subscribe(rank::Comment, [&](Notification) { ++calls; });
+    Subscription target = std::move(moved); // the registration moves with the handle
+    gone.reset();
+    bus.broadcast(Notification::RunStarted);
+    EXPECT_EQ(calls, 1);
+    target.reset();
+    bus.broadcast(Notification::RunStarted);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(NotificationBus, AListenerMayEndAnotherOrItselfDuringABroadcast) {
     NotificationBus bus;
     int generatorCalls = 0;
-    bus.subscribe(Module::MainWindow, [&](Notification) { bus.unsubscribe(Module::Generator); });
-    bus.subscribe(Module::Generator, [&](Notification) { ++generatorCalls; });
+    int selfCalls = 0;
+    Subscription generator;
+    Subscription self;
+    Subscription main = bus.subscribe(rank::MainWindow, [&](Notification) { generator.reset(); });
+    generator = bus.subscribe(rank::Generator, [&](Notification) { ++generatorCalls; });
+    self = bus.subscribe(rank::Comment, [&](Notification) {
+        ++selfCalls;
+        self.reset();
+    });
     bus.broadcast(Notification::RunStarted);
     bus.broadcast(Notification::RunEnded);
-    EXPECT_EQ(generatorCalls, 1);
+    EXPECT_EQ(generatorCalls, 0);
+    EXPECT_EQ(selfCalls, 1);
+}
+
+TEST(NotificationBus, ASubscriptionMayOutliveTheBus) {
+    Subscription survivor;
+    {
+        NotificationBus bus;
+        survivor = bus.subscribe(rank::Options, [](Notification) {});
+    }
+    survivor.reset(); // nothing left to unregister from
 }
 
 } // namespace

@@ -164,5 +164,21 @@ TEST_F(RecordingCommandsTest, SaveWithoutDataSaysSoWithoutADialog) {
     EXPECT_FALSE(commands->fastSave());
 }
 
+// The dialogs' folders reach Harvik.ini at exit, beside another listener of the same rank (the
+// oscilloscope window registers there too).
+TEST_F(RecordingCommandsTest, TheDialogFoldersAreWrittenAtExitBesideTheOscilloscope) {
+    int oscilloscopeWrites = 0;
+    const app::Subscription oscilloscope =
+        window->notifications().subscribe(app::rank::Oscilloscope, [&](app::Notification n) {
+            oscilloscopeWrites += n == app::Notification::WriteSettings;
+        });
+    window->close();
+    EXPECT_EQ(oscilloscopeWrites, 1);
+    auto written = IniFile::load(paths.iniFile());
+    ASSERT_TRUE(written.ok());
+    for (const char* key : {"OpenDataFileDir", "SaveDataFileDir"})
+        EXPECT_TRUE(written.value().hasKey("Osc", key)) << key;
+}
+
 } // namespace
 } // namespace harvik::gui

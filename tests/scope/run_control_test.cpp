@@ -13,7 +13,7 @@ using Log = std::vector<std::string>;
 class RunControlTest : public ::testing::Test {
 protected:
     RunControlTest() {
-        bus.subscribe(app::Module::MainWindow, [this](app::Notification n) {
+        listening = bus.subscribe(app::rank::MainWindow, [this](app::Notification n) {
             log.push_back("N" + std::to_string(static_cast<int>(n)));
         });
     }
@@ -45,6 +45,7 @@ protected:
     testing::FakeEngine engine{log};
     testing::FakeHost host{log};
     app::NotificationBus bus;
+    app::Subscription listening;
     RunControl control{engine, host, clock, bus};
 };
 

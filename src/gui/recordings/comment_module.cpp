@@ -8,12 +8,11 @@ namespace harvik::gui {
 CommentModule::CommentModule(app::NotificationBus& bus, IniFile& config,
                              std::filesystem::path remarkFolder, QWidget* owner)
     : bus_(bus), config_(config), remarkFolder_(std::move(remarkFolder)), owner_(owner) {
-    bus_.subscribe(app::Module::Comment, [this](app::Notification code) { onNotification(code); });
+    subscription_ = bus_.subscribe(app::rank::Comment,
+                                   [this](app::Notification code) { onNotification(code); });
 }
 
-CommentModule::~CommentModule() {
-    bus_.unsubscribe(app::Module::Comment);
-}
+CommentModule::~CommentModule() = default;
 
 CommentWindow& CommentModule::ensureWindow() {
     if (!window_) {

@@ -37,6 +37,7 @@ private:
     std::filesystem::path remarkFolder_;
     QWidget* owner_;
     std::unique_ptr<CommentWindow> window_;
+    app::Subscription subscription_; // last: ends before the members its listener uses
 };
 
 } // namespace harvik::gui

@@ -82,12 +82,13 @@ RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
     connect(window_.action(QStringLiteral("miSaveFast")), &QAction::triggered, this,
             &RecordingCommands::fastSave);
     // The folders of the open and save dialogs belong to the oscilloscope's section.
-    window_.notifications().subscribe(app::Module::Oscilloscope, [this](app::Notification n) {
-        if (n == app::Notification::LoadSettings)
-            loadSettings();
-        else if (n == app::Notification::WriteSettings)
-            saveSettings();
-    });
+    subscription_ =
+        window_.notifications().subscribe(app::rank::Oscilloscope, [this](app::Notification n) {
+            if (n == app::Notification::LoadSettings)
+                loadSettings();
+            else if (n == app::Notification::WriteSettings)
+                saveSettings();
+        });
 }
 
 void RecordingCommands::loadSettings() {

@@ -3,6 +3,7 @@
 // Save, Save selection, Save visible window, Fast save, with the questions before data are
 // replaced and the messages of failures.
 
+#include "app/notifications.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
 #include "sensors/catalogue_set.h"
@@ -94,6 +95,7 @@ private:
     ErrorShower showError_;
     SelectionSource selection_;
     ChartExporter exporter_;
+    app::Subscription subscription_; // last: ends before the members its listener uses
 };
 
 } // namespace harvik::gui

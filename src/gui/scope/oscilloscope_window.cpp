@@ -87,14 +87,14 @@ OscilloscopeWindow::OscilloscopeWindow(OscilloscopeContext context, QWidget* par
     timers_ = new RunTimerDriver(
         *control_, clock_, [this] { refreshControls(); }, this);
     buildControls();
-    context_.bus.subscribe(app::Module::Oscilloscope,
-                           [this](app::Notification code) { onNotification(code); });
+    subscription_ = context_.bus.subscribe(
+        app::rank::Oscilloscope, [this](app::Notification code) { onNotification(code); });
     // The window may be created after the settings were broadcast as loaded.
     onNotification(app::Notification::LoadSettings);
 }
 
 OscilloscopeWindow::~OscilloscopeWindow() {
-    context_.bus.unsubscribe(app::Module::Oscilloscope);
+    subscription_.reset();
     // The engine's threads end before the chart and the record they feed.
     engine_.reset();
 }

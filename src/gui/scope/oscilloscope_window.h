@@ -180,6 +180,7 @@ private:
     SweepPanel* sweepPanel_ = nullptr;
     ChannelPanel* channelPanel_ = nullptr;
     RunTimerDriver* timers_ = nullptr;
+    app::Subscription subscription_;
 };
 
 } // namespace harvik::gui

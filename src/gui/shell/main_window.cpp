@@ -65,7 +65,8 @@ MainWindow::MainWindow(AppPaths paths, app::CommandLine commandLine, ShellHooks 
         emit deviceTimerFired();
     });
 
-    bus_.subscribe(app::Module::MainWindow, [this](app::Notification n) { onNotification(n); });
+    subscription_ =
+        bus_.subscribe(app::rank::MainWindow, [this](app::Notification n) { onNotification(n); });
 }
 
 MainWindow::~MainWindow() {

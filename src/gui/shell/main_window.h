@@ -93,6 +93,7 @@ private:
     app::MainSettings settings_;
     app::RecentFiles recent_;
     app::NotificationBus bus_;
+    app::Subscription subscription_;
     Panels* panels_ = nullptr;
     HintFilter* hints_ = nullptr;
     QuestionAsker ask_;

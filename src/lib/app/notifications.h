@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace harvik::app {
@@ -26,34 +27,59 @@ enum class Notification : std::uint8_t {
     ChannelSwitched = 13,
 };
 
-// Receivers in broadcast order: every broadcast reaches them in this order, whatever the order
-// in which they registered.
-enum class Module : std::uint8_t {
-    MainWindow,
-    Oscilloscope,
-    SecondaryAnalysis,
-    Options,
-    Generator,
-    ScannerPort,
-    Comment,
-    CylinderEfficacy,
-    CylinderComparison,
-    FirmwareUpdate,
-    CarSelection,
-};
-inline constexpr std::size_t kModuleCount = 11;
+// Where a listener stands in the broadcast order: every broadcast reaches the listeners by
+// ascending rank (listeners of equal rank in the order they registered), whatever the order in
+// which they registered. A new window takes a rank of its own between these.
+namespace rank {
+inline constexpr int MainWindow = 100;
+inline constexpr int Oscilloscope = 200;
+inline constexpr int SecondaryAnalysis = 300;
+inline constexpr int Options = 400;
+inline constexpr int Generator = 500;
+inline constexpr int ScannerPort = 600;
+inline constexpr int Comment = 700;
+inline constexpr int CylinderEfficacy = 800;
+inline constexpr int CylinderComparison = 900;
+inline constexpr int FirmwareUpdate = 1000;
+inline constexpr int CarSelection = 1100;
+} // namespace rank
 
 using NotificationHandler = std::function<void(Notification)>;
 
+class NotificationBus;
+
+// A listener's registration: the listener is called until its subscription is reset or
+// destroyed, even when that happens during a broadcast. It may outlive the bus.
+class Subscription {
+public:
+    Subscription() = default;
+    ~Subscription();
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    void reset();
+
+private:
+    friend class NotificationBus;
+    struct Listeners;
+    Subscription(std::weak_ptr<Listeners> listeners, std::uint64_t id);
+
+    std::weak_ptr<Listeners> listeners_;
+    std::uint64_t id_ = 0;
+};
+
+// The broadcast of the window notifications. User-interface thread only.
 class NotificationBus {
 public:
-    // One handler per module; registering again replaces it.
-    void subscribe(Module module, NotificationHandler handler);
-    void unsubscribe(Module module);
+    NotificationBus();
+
+    [[nodiscard]] Subscription subscribe(int rank, NotificationHandler handler);
     void broadcast(Notification code) const;
 
 private:
-    std::array<NotificationHandler, kModuleCount> handlers_;
+    std::shared_ptr<Subscription::Listeners> listeners_;
 };
 
 } // namespace harvik::app

@@ -41,8 +41,8 @@ protected:
 
     // Runs the set-up with the notifications it broadcasts recorded.
     bool run(device::DeviceSession* s) {
-        bus.subscribe(app::Module::Oscilloscope,
-                      [this](Notification code) { notifications.push_back(code); });
+        const app::Subscription listening = bus.subscribe(
+            app::rank::Oscilloscope, [this](Notification code) { notifications.push_back(code); });
         return runFirstCylinderMarkSetup(&parent, channels, s, bus);
     }
 
