@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,6 +35,9 @@ Result<ProcessMemory> readProcessMemory() {
     }
     if (found != fields.size())
         return Error{"/proc/self/status lacks a resident memory field"};
+    const struct mallinfo2 heap = mallinfo2();
+    memory.heapInUse = heap.uordblks + heap.hblkhd;
+    memory.heapHeld = heap.arena + heap.hblkhd;
     return memory;
 }
 

@@ -8,8 +8,9 @@
 //
 // Reports the bytes lost between the device and the swap file (the exit status is 1 when any
 // is, or when the run ended early), the resident memory every minute (peak, and whether it
-// stays flat after the first minute, apart from the overview's own growth) and the longest
-// pause between redraws. The last line is a plain summary.
+// stays flat after the first minute but for the overview's own growth, which is 4.3 MiB a
+// minute at this rate) and the longest pause between redraws. The last line is a plain
+// summary.
 
 #include "acquisition/end_messages.h"
 #include "acquisition/stream_recorder.h"
@@ -33,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,11 +44,11 @@ using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr int kChannels = 8;
-constexpr int kChartWidth = 1200;         // pixel columns of a chart view
-constexpr double kRecentSeconds = 4;      // the zoomed-out view of the latest data
+constexpr int kChartWidth = 1200;    // pixel columns of a chart view
+constexpr double kRecentSeconds = 4; // the zoomed-out view of the latest data
 constexpr auto kMemoryInterval = std::chrono::seconds(1);
-constexpr int kSamplesPerMinute = 60;     // memory samples
-constexpr double kEntryBytes = 8;         // an overview entry: a float minimum and maximum
+constexpr int kSamplesPerMinute = 60; // memory samples
+constexpr double kEntryBytes = 8;     // an overview entry: a float minimum and maximum
 // Resident memory may grow after the first minute by the overview's growth and this much.
 constexpr double kFlatAllowance = 4 << 20;
 constexpr double kMiB = 1 << 20;
@@ -164,8 +166,7 @@ struct RedrawTimes {
         longestRedraw = std::max(longestRedraw, end - start);
     }
     double meanPauseMs() const {
-        return count > 1 ? 1e3 * Seconds(last - first).count() / static_cast<double>(count - 1)
-                         : 0;
+        return count > 1 ? 1e3 * Seconds(last - first).count() / static_cast<double>(count - 1) : 0;
     }
 };
 
@@ -173,11 +174,11 @@ double ms(Clock::duration d) {
     return 1e3 * Seconds(d).count();
 }
 
-void printMemory(const char* when, const bench::ProcessMemory& m, double overview) {
-    std::printf("%s: resident %.1f MiB (anonymous %.1f, file pages %.1f), peak %.1f MiB, "
-                "overview %.1f MiB\n",
-                when, m.resident / kMiB, m.anonymous / kMiB, m.fileBacked / kMiB,
-                m.peakResident / kMiB, overview / kMiB);
+void printMemory(const std::string& when, const bench::ProcessMemory& m, double overview) {
+    std::printf("%s: resident %.1f MiB (anonymous %.1f, file pages %.1f), peak %.1f MiB, heap "
+                "%.1f MiB in use of %.1f, overview about %.1f MiB\n",
+                when.c_str(), m.resident / kMiB, m.anonymous / kMiB, m.fileBacked / kMiB,
+                m.peakResident / kMiB, m.heapInUse / kMiB, m.heapHeld / kMiB, overview / kMiB);
     std::fflush(stdout);
 }
 
@@ -191,18 +192,88 @@ struct MemoryLog {
             return;
         samples.push_back(*memory);
         streamSamples.push_back(streamed);
-        if (samples.size() > 1 && (samples.size() - 1) % kSamplesPerMinute == 0) {
-            const std::string when = "minute " + std::to_string(samples.size() / kSamplesPerMinute);
-            printMemory(when.c_str(), *memory, overviewBytes(series, streamed));
-        }
-    }
-    std::uint64_t peak() const {
-        std::uint64_t p = 0;
-        for (const auto& m : samples)
-            p = std::max(p, m.peakResident);
-        return p;
+        const std::size_t second = samples.size() - 1;
+        if (second == 0 || second % kSamplesPerMinute == 0)
+            printMemory(second == 0 ? std::string("run started")
+                                    : "minute " + std::to_string(second / kSamplesPerMinute),
+                        *memory, overviewBytes(series, streamed));
     }
 };
+
+// Redraws as the pacer asks, and samples the memory every second, until `finish` or the end
+// of the run. Returns the stream's samples per channel at the last redraw.
+std::uint64_t redrawUntil(Clock::time_point finish, acquisition::StreamRecorder& recorder,
+                          RedrawMailbox& mailbox, ChartReader& chart, unsigned series,
+                          RedrawTimes& times, MemoryLog& memory) {
+    std::uint64_t streamed = 0;
+    auto nextMemory = Clock::now();
+    while (recorder.running()) {
+        const auto now = Clock::now();
+        if (now >= nextMemory) {
+            memory.take(streamed, series);
+            nextMemory += kMemoryInterval;
+        }
+        if (now >= finish)
+            break;
+        if (const auto request = mailbox.take(std::min(nextMemory, finish))) {
+            const auto start = Clock::now();
+            chart.redraw(*request);
+            recorder.redrawDone();
+            times.add(start, Clock::now());
+            streamed = request->samples;
+        }
+    }
+    return streamed;
+}
+
+unsigned long long count(std::uint64_t n) {
+    return static_cast<unsigned long long>(n);
+}
+
+// The bytes the device sent against those in the swap file as it sent them (everything from
+// the first byte that differs on counts as lost). False when any is lost, the file could not
+// be checked or the run ended early.
+bool reportBytes(std::uint64_t sent, const acquisition::StreamSummary& summary,
+                 const sim::SimulatedDevice& device, const std::filesystem::path& swap,
+                 std::uint64_t& lost) {
+    const std::uint64_t recorded = summary.settings.RecordedBytes;
+    const auto agreed = bench::bytesAsSimulated(device, swap);
+    const std::uint64_t kept = agreed ? std::min(*agreed, recorded) : 0;
+    lost = sent > kept ? sent - kept : 0;
+    bool good = lost == 0 && agreed;
+    if (!agreed)
+        std::printf("swap file not checked: %s\n", agreed.error().c_str());
+    else if (*agreed < recorded)
+        std::printf("the swap file departs from the device's stream at byte %llu\n",
+                    count(*agreed));
+    if (const auto ended = acquisition::streamEndMessage(
+            summary.end, summary.readError, summary.writeError, summary.streamResult, swap)) {
+        std::printf("the run ended early: %s\n", ended->text.c_str());
+        good = false;
+    }
+    std::printf("bytes: sent %llu, received %llu, recorded %llu, as sent %llu, lost %llu\n",
+                count(sent), count(summary.receivedBytes), count(recorded), count(kept),
+                count(lost));
+    return good;
+}
+
+// Resident memory after the first minute set against the overview's growth; empty for a run
+// of a minute or less.
+std::string reportFlatness(const MemoryLog& memory, unsigned series, std::uint64_t streamed) {
+    if (memory.samples.size() <= kSamplesPerMinute + 1)
+        return {};
+    const auto& minute = memory.samples[kSamplesPerMinute];
+    const double grown =
+        static_cast<double>(memory.samples.back().resident) - static_cast<double>(minute.resident);
+    const double overviewGrown = overviewBytes(series, streamed) -
+                                 overviewBytes(series, memory.streamSamples[kSamplesPerMinute]);
+    const bool flat = grown <= overviewGrown + kFlatAllowance;
+    std::printf("after the first minute (resident %.1f MiB): grown %.1f MiB, the overview "
+                "%.1f MiB\n",
+                minute.resident / kMiB, grown / kMiB, overviewGrown / kMiB);
+    return flat ? ", flat after minute 1 but for the overview"
+                : ", NOT flat after minute 1: growing beyond the overview";
+}
 
 } // namespace
 
@@ -234,95 +305,45 @@ int main(int argc, char** argv) {
         mailbox.post(bytes, samples);
     };
     StreamAcqSettings settings = soakSettings(session.calibration());
+    const auto before = bench::readProcessMemory();
     const std::uint64_t sentBefore = transport.bulkBytes();
     const int started =
         recorder.start(settings, session.calibration(), swap, false, std::move(callbacks));
     if (started != acquisition::kStreamOk) {
-        std::fprintf(stderr, "%s\n",
-                     acquisition::streamStartMessage(started, swap).text.c_str());
+        std::fprintf(stderr, "%s\n", acquisition::streamStartMessage(started, swap).text.c_str());
         return kLostExit;
     }
+    const auto finish =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(*minutes * 60));
     const unsigned series = overviewSeriesCount(settings);
     std::printf("recorder soak: %.2f min, %d channels and L at %.0f Hz, %.0f bytes a second\n",
                 *minutes, kChannels, settings.Rate, 1.5 * kChannels * settings.Rate);
+    if (before)
+        printMemory("before the run", *before, 0);
 
     ChartReader chart(recorder, settings);
     RedrawTimes times;
     MemoryLog memory;
-    std::uint64_t streamed = 0;
-    const auto begin = Clock::now();
-    const auto finish = begin + std::chrono::duration_cast<Clock::duration>(Seconds(*minutes * 60));
-    auto nextMemory = begin;
-    while (recorder.running()) {
-        const auto now = Clock::now();
-        if (now >= nextMemory) {
-            memory.take(streamed, series);
-            nextMemory += kMemoryInterval;
-        }
-        if (now >= finish)
-            break;
-        if (const auto request = mailbox.take(std::min(nextMemory, finish))) {
-            const auto start = Clock::now();
-            chart.redraw(*request);
-            recorder.redrawDone();
-            times.add(start, Clock::now());
-            streamed = request->samples;
-        }
-    }
-    const auto runEnd = memory.samples.empty() ? bench::ProcessMemory{} : memory.samples.back();
+    const std::uint64_t streamed =
+        redrawUntil(finish, recorder, mailbox, chart, series, times, memory);
     recorder.stop();
     recorder.wait();
 
-    const acquisition::StreamSummary& summary = recorder.summary();
-    const std::uint64_t sent = transport.bulkBytes() - sentBefore;
-    const std::uint64_t recorded = summary.settings.RecordedBytes;
-    const auto agreed = bench::bytesAsSimulated(**device, swap);
-    const std::uint64_t kept = agreed ? std::min(*agreed, recorded) : 0;
-    const std::uint64_t lost = sent > kept ? sent - kept : 0;
-    bool failed = lost > 0 || !agreed;
-    if (!agreed)
-        std::printf("swap file not checked: %s\n", agreed.error().c_str());
-    else if (*agreed < recorded)
-        std::printf("the swap file departs from the device's stream at byte %llu\n",
-                    static_cast<unsigned long long>(*agreed));
-    if (const auto ended = acquisition::streamEndMessage(summary.end, summary.readError,
-                                                         summary.writeError,
-                                                         summary.streamResult, swap)) {
-        std::printf("the run ended early: %s\n", ended->text.c_str());
-        failed = true;
-    }
-    std::printf("bytes: sent %llu, received %llu, recorded %llu, as sent %llu, lost %llu\n",
-                static_cast<unsigned long long>(sent),
-                static_cast<unsigned long long>(summary.receivedBytes),
-                static_cast<unsigned long long>(recorded),
-                static_cast<unsigned long long>(kept), static_cast<unsigned long long>(lost));
+    std::uint64_t lost = 0;
+    const bool good =
+        reportBytes(transport.bulkBytes() - sentBefore, recorder.summary(), **device, swap, lost);
     std::printf("redraws: %llu, mean pause %.1f ms, longest pause %.1f ms, longest redraw "
                 "%.1f ms, failed chart reads %llu\n",
-                static_cast<unsigned long long>(times.count), times.meanPauseMs(),
-                ms(times.longestPause), ms(times.longestRedraw),
-                static_cast<unsigned long long>(chart.failures()));
-    printMemory("end of run", runEnd, overviewBytes(series, streamed));
-
-    std::string flatness;
-    if (memory.samples.size() > kSamplesPerMinute + 1) {
-        const auto& minute = memory.samples[kSamplesPerMinute];
-        const double grown = static_cast<double>(runEnd.resident) -
-                             static_cast<double>(minute.resident);
-        const double overviewGrown =
-            overviewBytes(series, streamed) -
-            overviewBytes(series, memory.streamSamples[kSamplesPerMinute]);
-        const bool flat = grown <= overviewGrown + kFlatAllowance;
-        std::printf("after the first minute (resident %.1f MiB): grown %.1f MiB, the overview "
-                    "%.1f MiB of it: %s\n",
-                    minute.resident / kMiB, grown / kMiB, overviewGrown / kMiB,
-                    flat ? "flat" : "NOT flat");
-        flatness = flat ? ", flat after minute 1" : ", NOT flat after minute 1";
-    }
+                count(times.count), times.meanPauseMs(), ms(times.longestPause),
+                ms(times.longestRedraw), count(chart.failures()));
+    const bench::ProcessMemory end =
+        memory.samples.empty() ? bench::ProcessMemory{} : memory.samples.back();
+    printMemory("end of run", end, overviewBytes(series, streamed));
+    const std::string flatness = reportFlatness(memory, series, streamed);
     std::printf("soak %s: %.2f min, %llu bytes lost, resident peak %.1f MiB final %.1f MiB%s, "
                 "longest pause %.0f ms\n",
-                failed ? "FAILED" : "passed", *minutes, static_cast<unsigned long long>(lost),
-                memory.peak() / kMiB, runEnd.resident / kMiB, flatness.c_str(),
-                ms(times.longestPause));
+                good ? "passed" : "FAILED", *minutes, count(lost), end.peakResident / kMiB,
+                end.resident / kMiB, flatness.c_str(), ms(times.longestPause));
     session.stop();
-    return failed ? kLostExit : 0;
+    return good ? 0 : kLostExit;
 }

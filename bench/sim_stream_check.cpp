@@ -28,10 +28,9 @@ Result<std::uint64_t> bytesAsSimulated(const sim::SimulatedDevice& device,
         if (got == 0)
             break;
         stream->read(agreed, std::span(sent).first(got));
-        const auto differs = std::mismatch(recorded.begin(), recorded.begin() + got, sent.begin(),
-                                           [](char r, std::uint8_t s) {
-                                               return static_cast<std::uint8_t>(r) == s;
-                                           });
+        const auto differs =
+            std::mismatch(recorded.begin(), recorded.begin() + got, sent.begin(),
+                          [](char r, std::uint8_t s) { return static_cast<std::uint8_t>(r) == s; });
         agreed += static_cast<std::uint64_t>(differs.first - recorded.begin());
         if (differs.first != recorded.begin() + got)
             break;
