@@ -17,8 +17,7 @@
 #include "device/device_session.h"
 #include "recorder_files.h"
 #include "sim/make_simulated_device.h"
-#include "sim/sim_calibration.h"
-#include "sim/stream_source.h"
+#include "sim_stream_check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,21 +102,9 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
 
 // The swap file is the simulator's stream of the last stream start, from its first byte on.
 bool sameAsSimulator(const sim::SimulatedDevice& device, const std::filesystem::path& swap) {
-    const auto log = device.commandLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-        if (it->frameClass != 8 || !it->accepted)
-            continue;
-        const sim::EngineSignals signals(device.scenario());
-        auto stream =
-            sim::StreamSource::start(it->args, signals, sim::SimCalibration::typical(), it->time);
-        if (!stream)
-            return false;
-        const auto recorded = fileBytes(swap);
-        std::vector<std::uint8_t> generated(recorded.size());
-        stream->read(0, generated);
-        return recorded == generated;
-    }
-    return false;
+    const auto agreed = bench::bytesAsSimulated(device, swap);
+    std::error_code ec;
+    return agreed && *agreed == std::filesystem::file_size(swap, ec) && !ec;
 }
 
 bool plainWrite(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {

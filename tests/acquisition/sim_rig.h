@@ -44,19 +44,14 @@ struct SimRig {
     // The bytes the simulator streamed for the last stream start command it took, from
     // stream byte `from` on.
     std::vector<std::uint8_t> generatedStream(std::uint64_t from, std::size_t length) const {
-        const auto log = device->commandLog();
-        for (auto it = log.rbegin(); it != log.rend(); ++it) {
-            if (it->frameClass != 8 || !it->accepted)
-                continue;
-            const sim::EngineSignals signals(device->scenario());
-            auto stream = sim::StreamSource::start(it->args, signals,
-                                                   sim::SimCalibration::typical(), it->time);
-            std::vector<std::uint8_t> bytes(length);
-            stream->read(from, bytes);
-            return bytes;
+        auto stream = device->lastStream();
+        if (!stream) {
+            ADD_FAILURE() << stream.error();
+            return {};
         }
-        ADD_FAILURE() << "no stream was started";
-        return {};
+        std::vector<std::uint8_t> bytes(length);
+        stream->read(from, bytes);
+        return bytes;
     }
 
     std::unique_ptr<sim::SimulatedDevice> device;

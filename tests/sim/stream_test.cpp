@@ -190,6 +190,23 @@ TEST_F(Stream, OneChannelStreamTakesTwoSamplesAPair) {
         EXPECT_NEAR(static_cast<double>(sparks[i] - sparks[i - 1]), 3750.0, 2.0);
 }
 
+TEST_F(Stream, LastStreamIsWhatTheLatestTakenStartSends) {
+    EXPECT_FALSE(dev_->lastStream()) << "no stream started yet";
+    ASSERT_TRUE(wire::send(*dev_, twoChannelStart(logicWord(false), false)));
+    (void)readStream(30000, 3000);
+    // A later start at another device time, then one the device refuses (no channels).
+    ASSERT_TRUE(wire::send(*dev_, twoChannelStart(logicWord(false), false)));
+    const Bytes sent = readStream(9000, 3000);
+    Bytes refused = twoChannelStart(logicWord(false), false);
+    refused[8] = 0;
+    EXPECT_FALSE(wire::send(*dev_, refused));
+    auto last = dev_->lastStream();
+    ASSERT_TRUE(last) << last.error();
+    Bytes again(sent.size());
+    last->read(0, again);
+    EXPECT_EQ(again, sent);
+}
+
 TEST(StreamRealTime, ReadsWaitForTheStreamRate) {
     auto dev = std::move(makeSimulatedDevice({}).value());
     ASSERT_TRUE(dev->open(1));

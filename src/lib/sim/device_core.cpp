@@ -78,6 +78,16 @@ bool DeviceCore::receive(const device::SetupPacket& setup, std::span<const std::
     return accepted;
 }
 
+Result<StreamSource> DeviceCore::lastStream() const {
+    const auto started = std::find_if(log_.rbegin(), log_.rend(), [](const LoggedCommand& c) {
+        return c.accepted && c.frameClass == static_cast<std::uint8_t>(FrameClass::Stream) &&
+               static_cast<Code>(c.code) == Code::StartStream;
+    });
+    if (started == log_.rend())
+        return Error{"the device took no stream start"};
+    return StreamSource::start(started->args, signals_, calibration_, started->time);
+}
+
 bool DeviceCore::dispatch(const ReceivedCommand& cmd, double now) {
     if (is(cmd, FrameClass::Command))
         return plainCommand(cmd);

@@ -45,6 +45,9 @@ public:
     void reset();
 
     const std::vector<LoggedCommand>& log() const { return log_; }
+    // The stream of the last stream start the device took, from its first byte on: what it
+    // sends then, to check a recording against. An error when it took none.
+    [[nodiscard]] Result<StreamSource> lastStream() const;
     const EngineSignals& signals() const { return signals_; }
     bool streaming() const { return stream_.has_value(); }
     const AuxController& aux() const { return aux_; }

@@ -272,6 +272,11 @@ std::vector<LoggedCommand> SimulatedDevice::commandLog() const {
     return core_.log();
 }
 
+Result<StreamSource> SimulatedDevice::lastStream() const {
+    std::lock_guard lock(mutex_);
+    return core_.lastStream();
+}
+
 bool SimulatedDevice::streaming() const {
     std::lock_guard lock(mutex_);
     return core_.streaming();

@@ -56,6 +56,8 @@ public:
 
     // Every command received, in order, with whether it was accepted.
     std::vector<LoggedCommand> commandLog() const;
+    // What the device streams from its last stream start on (see DeviceCore::lastStream).
+    [[nodiscard]] Result<StreamSource> lastStream() const;
     double deviceTime() const { return clock_.now(); }
     Timing timing() const { return clock_.timing(); }
     const EngineScenario& scenario() const { return core_.signals().scenario(); }
