@@ -7,6 +7,18 @@ namespace harvik::cli {
 
 Result<Args> Args::parse(const std::vector<std::string>& argv,
                          const std::set<std::string>& flagNames) {
+    return parseWith(argv, flagNames, nullptr);
+}
+
+Result<Args> Args::parse(const std::vector<std::string>& argv,
+                         const std::set<std::string>& flagNames,
+                         const std::set<std::string>& valueNames) {
+    return parseWith(argv, flagNames, &valueNames);
+}
+
+Result<Args> Args::parseWith(const std::vector<std::string>& argv,
+                             const std::set<std::string>& flagNames,
+                             const std::set<std::string>* valueNames) {
     Args args;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
@@ -19,6 +31,8 @@ Result<Args> Args::parse(const std::vector<std::string>& argv,
             args.positionals_.push_back(a);
         } else if (flagNames.contains(name)) {
             args.flags_.insert(name);
+        } else if (valueNames != nullptr && !valueNames->contains(name)) {
+            return Error{"unknown option " + a};
         } else if (i + 1 < argv.size()) {
             args.options_[name] = argv[++i];
         } else {
@@ -39,32 +53,6 @@ std::string Args::option(const std::string& name, const std::string& fallback) c
     return option(name).value_or(fallback);
 }
 
-Status Args::expectOnly(const std::set<std::string>& known) const {
-    for (const auto& [name, value] : options_)
-        if (!known.contains(name))
-            return Error{"unknown option --" + name};
-    for (const auto& name : flags_)
-        if (!known.contains(name))
-            return Error{"unknown option --" + name};
-    return {};
-}
-
-Result<Args> parseOneInputCommand(const std::vector<std::string>& argv,
-                                  const std::set<std::string>& flagNames,
-                                  const std::set<std::string>& optionNames,
-                                  const std::string& usage) {
-    auto args = Args::parse(argv, flagNames);
-    if (!args)
-        return args;
-    std::set<std::string> known = optionNames;
-    known.insert(flagNames.begin(), flagNames.end());
-    if (auto checked = args->expectOnly(known); !checked)
-        return Error{checked.error()};
-    if (args->positionals().size() != 1)
-        return Error{usage};
-    return args;
-}
-
 Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
                                     const std::string& what, int base) {
     std::string_view digits = text;
@@ -79,6 +67,14 @@ Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
         std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
         return Error{"invalid " + what + ": " + text};
+    return value;
+}
+
+Result<std::uint64_t> parseBounded(const std::string& text, std::uint64_t min, std::uint64_t max,
+                                   const std::string& option) {
+    auto value = parseUnsigned(text, max, option);
+    if (!value || *value < min)
+        return Error{option + " takes " + std::to_string(min) + " to " + std::to_string(max)};
     return value;
 }
 

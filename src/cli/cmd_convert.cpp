@@ -6,15 +6,12 @@
 
 namespace harvik::cli {
 
-int runConvert(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {}, {"o"}, "convert takes one recording file");
-    if (!args)
-        return fail(args.error());
-    const auto out = args->option("o");
+int runConvert(const Args& args) {
+    const auto out = args.option("o");
     if (!out)
         return fail("convert needs -o NEW.hk");
 
-    auto opened = openRecording(args->positionals().front());
+    auto opened = openRecording(args.positionals().front());
     if (!opened)
         return fail(opened.error());
     if (auto written = writeRecording(*out, opened->record, opened->attachments); !written)

@@ -23,22 +23,18 @@ WriteOptions selectionOf(SampleSpan span, std::uint64_t samples) {
 
 } // namespace
 
-int runCut(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {}, {"o", "from", "to", "frame"},
-                                     "cut takes one recording file");
-    if (!args)
-        return fail(args.error());
-    const auto out = args->option("o");
+int runCut(const Args& args) {
+    const auto out = args.option("o");
     if (!out)
         return fail("cut needs -o OUT.hk");
 
-    auto opened = openRecording(args->positionals().front());
+    auto opened = openRecording(args.positionals().front());
     if (!opened)
         return fail(opened.error());
-    if (auto frame = applyFrameOption(*args, *opened); !frame)
+    if (auto frame = applyFrameOption(args, *opened); !frame)
         return fail(frame.error());
     const std::uint64_t samples = opened->record.sampleCount();
-    auto span = sampleSpan(*args, samples, true);
+    auto span = sampleSpan(args, samples, true);
     if (!span)
         return fail(span.error());
     if (auto written =

@@ -9,19 +9,14 @@
 
 namespace harvik::cli {
 
-int runDevice(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {"json"});
-    if (!args)
-        return fail(args.error());
-    if (auto known = args->expectOnly({"device", "scenario", "json"}); !known)
-        return fail(known.error());
-    const std::string deviceName = args->option("device", "usb");
+int runDevice(const Args& args) {
+    const std::string deviceName = args.option("device", "usb");
     if (deviceName != "usb" && deviceName != "sim")
         return fail("--device takes usb or sim");
 
     auto chosen = app::chooseTransport(deviceName == "sim" ? app::DeviceChoice::Simulator
                                                            : app::DeviceChoice::Usb,
-                                       args->option("scenario", "idle4"));
+                                       args.option("scenario", "idle4"));
     if (!chosen)
         return fail(chosen.error());
     device::DeviceSession session(*chosen->transport);
@@ -34,7 +29,7 @@ int runDevice(const std::vector<std::string>& argv) {
     session.stop();
 
     const std::string revision = device::formatHardwareRevision(id.hardwareRevision);
-    if (args->flag("json")) {
+    if (args.flag("json")) {
         JsonWriter json;
         json.beginObject();
         json.key("product").value(id.product);

@@ -2,8 +2,9 @@
 //
 // Columns: "t" (seconds from the trigger), one per recorded channel named by its number 1-8,
 // then "L" for a recorder recording. csv and text are that table with a header row (comma- or
-// tab-separated); f64 is the same rows as little-endian doubles without a header, the values of
-// one sample in column order; wav has one float sound channel per column except t.
+// tab-separated), each value in the shortest text that reads back as the same double or with
+// --digits N significant digits; f64 is the same rows as little-endian doubles without a header,
+// the values of one sample in column order; wav has one float sound channel per column except t.
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/recording_samples.h"
@@ -33,7 +34,7 @@ enum class Format { Csv, Text, Doubles, Wav };
 struct FormatName {
     std::string_view name;
     Format format;
-    bool needsFile; // binary output is never written to a terminal
+    bool binary; // never written to a terminal, and written at full precision
 };
 
 constexpr FormatName kFormats[] = {
@@ -42,6 +43,19 @@ constexpr FormatName kFormats[] = {
     {"f64", Format::Doubles, true},
     {"wav", Format::Wav, true},
 };
+
+// --digits N, or none for the shortest exact text.
+Result<std::optional<int>> significantDigits(const Args& args, const FormatName& format) {
+    const auto text = args.option("digits");
+    if (!text)
+        return std::optional<int>();
+    if (format.binary)
+        return Error{"--digits applies to --format csv and text"};
+    auto digits = parseBounded(*text, 1, kMaxSignificantDigits, "--digits");
+    if (!digits)
+        return Error{digits.error()};
+    return std::optional<int>(static_cast<int>(*digits));
+}
 
 class StdoutSink final : public ByteSink {
 public:
@@ -67,7 +81,8 @@ Result<std::unique_ptr<ByteSink>> sinkFor(const std::optional<std::string>& out)
 }
 
 Result<std::unique_ptr<TableWriter>> writerFor(Format format, const std::optional<std::string>& out,
-                                               std::vector<std::string> names, double rate) {
+                                               std::vector<std::string> names, double rate,
+                                               std::optional<int> digits) {
     if (format == Format::Wav) {
         auto wav = makeWavWriter(*out, names.size() - 1, roundEvenToInt(rate));
         if (!wav)
@@ -80,26 +95,25 @@ Result<std::unique_ptr<TableWriter>> writerFor(Format format, const std::optiona
     if (format == Format::Doubles)
         return makeDoublesWriter(std::move(*sink), names.size());
     return makeTextTableWriter(std::move(*sink), std::move(names),
-                               format == Format::Csv ? kCommaSeparator : kTabSeparator);
+                               format == Format::Csv ? kCommaSeparator : kTabSeparator, digits);
 }
 
 } // namespace
 
-int runExport(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {}, {"o", "format", "from", "to", "frame"},
-                                     "export takes one recording file");
-    if (!args)
-        return fail(args.error());
-    const std::string formatName = args->option("format", "csv");
+int runExport(const Args& args) {
+    const std::string formatName = args.option("format", "csv");
     const auto* chosen = std::find_if(std::begin(kFormats), std::end(kFormats),
                                       [&](const FormatName& f) { return f.name == formatName; });
     if (chosen == std::end(kFormats))
         return fail("--format takes csv, text, f64 or wav");
-    const std::optional<std::string> out = args->option("o");
-    if (chosen->needsFile && !out)
+    const std::optional<std::string> out = args.option("o");
+    if (chosen->binary && !out)
         return fail("--format " + formatName + " needs -o FILE");
+    const auto digits = significantDigits(args, *chosen);
+    if (!digits)
+        return fail(digits.error());
 
-    auto selected = openSelection(args->positionals().front(), *args);
+    auto selected = openSelection(args.positionals().front(), args);
     if (!selected)
         return fail(selected.error());
     ChannelValues& source = *selected->values;
@@ -109,8 +123,8 @@ int runExport(const std::vector<std::string>& argv) {
     for (std::uint8_t c : source.channels())
         names.push_back(channelName(c));
     const std::size_t columns = names.size();
-    auto writer =
-        writerFor(chosen->format, out, std::move(names), sampleRate(selected->recording->record));
+    auto writer = writerFor(chosen->format, out, std::move(names),
+                            sampleRate(selected->recording->record), *digits);
     if (!writer)
         return fail(writer.error());
     const auto writeFailed = [&](const std::string& why) {

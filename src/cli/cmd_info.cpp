@@ -221,11 +221,8 @@ void printText(const Summary& s) {
 
 } // namespace
 
-int runInfo(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {"json"}, {}, "info takes one recording file");
-    if (!args)
-        return fail(args.error());
-    const std::filesystem::path file = args->positionals().front();
+int runInfo(const Args& args) {
+    const std::filesystem::path file = args.positionals().front();
 
     auto opened = openRecording(file);
     if (!opened)
@@ -247,7 +244,7 @@ int runInfo(const std::vector<std::string>& argv) {
     }
     s.trigger = triggerOf(record);
     s.sensors = sensorsOf(*opened, s.channels);
-    if (args->flag("json"))
+    if (args.flag("json"))
         printJson(s);
     else
         printText(s);

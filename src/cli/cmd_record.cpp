@@ -77,27 +77,20 @@ void printSummary(const RecordRequest& request, const RecordOutcome& outcome,
 
 } // namespace
 
-int runRecord(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {"fast", "l-analogue"});
-    if (!args)
-        return fail(args.error());
-    if (auto known = args->expectOnly(recordOptionNames()); !known)
-        return fail(known.error());
-    if (!args->positionals().empty())
-        return fail("unexpected argument: " + args->positionals().front());
-    const auto out = args->option("o");
+int runRecord(const Args& args) {
+    const auto out = args.option("o");
     if (!out)
         return fail("-o OUT.hk is required");
-    auto request = parseRecordRequest(*args);
+    auto request = parseRecordRequest(args);
     if (!request)
         return fail(request.error());
-    const std::string deviceName = args->option("device", "usb");
+    const std::string deviceName = args.option("device", "usb");
     if (deviceName != "usb" && deviceName != "sim")
         return fail("--device takes usb or sim");
     if (request->fast && deviceName != "sim")
         return fail("--fast needs --device sim");
 
-    auto chosen = openTransport(deviceName, args->option("scenario", "idle4"), request->fast);
+    auto chosen = openTransport(deviceName, args.option("scenario", "idle4"), request->fast);
     if (!chosen)
         return fail(chosen.error());
     // A fast simulated device needs no pauses between commands.

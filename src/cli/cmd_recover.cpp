@@ -8,14 +8,11 @@
 
 namespace harvik::cli {
 
-int runRecover(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {}, {"o"}, "recover takes one data folder");
-    if (!args)
-        return fail(args.error());
-    const auto out = args->option("o");
+int runRecover(const Args& args) {
+    const auto out = args.option("o");
     if (!out)
         return fail("-o OUT.hk is required");
-    const std::filesystem::path dataDir = args->positionals().front();
+    const std::filesystem::path dataDir = args.positionals().front();
 
     const auto found = acquisition::findInterruptedRecording(dataDir);
     if (!found)

@@ -73,31 +73,23 @@ Result<std::uint64_t> side(const Args& args, const std::string& name, std::uint6
     const auto text = args.option(name);
     if (!text)
         return fallback;
-    auto value = parseUnsigned(*text, kMaxSide, "--" + name);
-    if (value && *value < kMinSide)
-        return Error{"--" + name + " takes " + std::to_string(kMinSide) + " to " +
-                     std::to_string(kMaxSide)};
-    return value;
+    return parseBounded(*text, kMinSide, kMaxSide, "--" + name);
 }
 
 } // namespace
 
-int runRender(const std::vector<std::string>& argv) {
-    auto args = parseOneInputCommand(argv, {}, {"o", "width", "height", "from", "to", "frame"},
-                                     "render takes one recording file");
-    if (!args)
-        return fail(args.error());
-    const std::optional<std::string> out = args->option("o");
+int runRender(const Args& args) {
+    const std::optional<std::string> out = args.option("o");
     if (!out)
         return fail("render needs -o OUT.png");
-    auto width = side(*args, "width", kDefaultWidth);
+    auto width = side(args, "width", kDefaultWidth);
     if (!width)
         return fail(width.error());
-    auto height = side(*args, "height", kDefaultHeight);
+    auto height = side(args, "height", kDefaultHeight);
     if (!height)
         return fail(height.error());
 
-    auto selected = openSelection(args->positionals().front(), *args);
+    auto selected = openSelection(args.positionals().front(), args);
     if (!selected)
         return fail(selected.error());
     const OpenedRecording& opened = *selected->recording;

@@ -210,32 +210,23 @@ std::string joinedLines(const ResultLines& lines) {
 
 } // namespace
 
-int runSparks(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {"json"});
-    if (!args)
-        return fail(args.error());
-    if (auto known = args->expectOnly(
-            {"json", "order", "ignition", "mode", "negative", "positive", "sync-cylinder"});
-        !known)
-        return fail(known.error());
-    if (args->positionals().size() != 1)
-        return fail("sparks takes one recording file");
-    const auto ignition = lookUp(kIgnitionNames, args->option("ignition", "classic"));
+int runSparks(const Args& args) {
+    const auto ignition = lookUp(kIgnitionNames, args.option("ignition", "classic"));
     if (!ignition)
         return fail("--ignition takes classic, dis or individual");
-    const auto mode = lookUp(kModeNames, args->option("mode", "general"));
+    const auto mode = lookUp(kModeNames, args.option("mode", "general"));
     if (!mode)
         return fail("--mode takes general, single or contiguous");
-    auto negative = channelOption(*args, "negative");
-    auto positive = channelOption(*args, "positive");
+    auto negative = channelOption(args, "negative");
+    auto positive = channelOption(args, "positive");
     if (!negative || !positive)
         return fail(!negative ? negative.error() : positive.error());
     auto syncCylinder =
-        parseUnsigned(args->option("sync-cylinder", "1"), kMaxCylinders, "--sync-cylinder");
+        parseUnsigned(args.option("sync-cylinder", "1"), kMaxCylinders, "--sync-cylinder");
     if (!syncCylinder)
         return fail(syncCylinder.error());
 
-    auto opened = openRecording(args->positionals().front());
+    auto opened = openRecording(args.positionals().front());
     if (!opened)
         return fail(opened.error());
     const SignalRecord& record = opened->record;
@@ -249,7 +240,7 @@ int runSparks(const std::vector<std::string>& argv) {
     prm.ChPositive = *positive;
     prm.TwoChannels = prm.IgnitionType == IgnitionKind::Dis && *positive != *negative;
     prm.TriggerCylinder = static_cast<std::uint8_t>(*syncCylinder);
-    const auto order = parseFiringOrder(args->option("order", "1-3-4-2"));
+    const auto order = parseFiringOrder(args.option("order", "1-3-4-2"));
     if (order)
         setFiringOrder(prm, *order);
     setDefaultPolarity(prm);
@@ -305,7 +296,7 @@ int runSparks(const std::vector<std::string>& argv) {
     ResultLines lines = validation.lines;
     const ResultLines runLines = run.lines();
     lines.insert(lines.end(), runLines.begin(), runLines.end());
-    if (args->flag("json"))
+    if (args.flag("json"))
         printJson(run, setup.fs, lines);
     else
         printText(run, setup.fs, lines);

@@ -223,18 +223,8 @@ void printJson(const std::string& mode, const Outcome& out) {
 
 } // namespace
 
-int runStartCommand(const std::vector<std::string>& argv) {
-    auto args = Args::parse(argv, {"json"});
-    if (!args)
-        return fail(args.error());
-    if (auto known =
-            args->expectOnly({"mode", "channels", "ranges", "rate", "length", "pre-trigger",
-                              "trigger-kind", "trigger", "edge", "level", "logic-word", "json"});
-        !known)
-        return fail(known.error());
-    if (!args->positionals().empty())
-        return fail("unexpected argument: " + args->positionals().front());
-    auto request = parseRequest(*args);
+int runStartCommand(const Args& args) {
+    auto request = parseRequest(args);
     if (!request)
         return fail(request.error());
 
@@ -243,7 +233,7 @@ int runStartCommand(const std::vector<std::string>& argv) {
     const Outcome out = request->mode == "scope"   ? buildScope(*request, calibration)
                         : request->mode == "probe" ? buildProbe(*request, calibration)
                                                    : buildStream(*request, calibration);
-    if (args->flag("json"))
+    if (args.flag("json"))
         printJson(request->mode, out);
     else
         std::printf("%s\n", hex(out.bytes, " ").c_str());

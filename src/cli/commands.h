@@ -1,16 +1,29 @@
 #pragma once
-// The harvik-cli commands. Each takes the arguments after its name and returns the exit status;
-// output goes to stdout, the failure message (the text the GUI would show) to stderr.
+// The harvik-cli commands. Each takes its parsed arguments and returns the exit status; output
+// goes to stdout, the failure message (the text the GUI would show) to stderr.
 
+#include "cli/args.h"
+
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace harvik::cli {
 
+// One option of a command, as its help lists it and as its arguments are parsed.
+struct OptionHelp {
+    std::string_view name;  // "o" is spelled -o, any other name --name
+    std::string_view value; // what the value is ("FILE"); empty for a flag, which takes none
+    std::string_view text;
+};
+
 struct Command {
-    const char* name;
-    const char* synopsis;
-    int (*run)(const std::vector<std::string>& args);
+    std::string_view name;
+    std::string_view synopsis;
+    // What the one positional argument is ("one recording file"); empty: the command takes none.
+    std::string_view operand;
+    std::span<const OptionHelp> options;
+    int (*run)(const Args& args);
 };
 
 // Prints `message` to stderr and returns the failure status.
@@ -18,17 +31,17 @@ int fail(const std::string& message);
 
 const std::vector<Command>& commands();
 
-int runStartCommand(const std::vector<std::string>& args);
-int runDevice(const std::vector<std::string>& args);
-int runInfo(const std::vector<std::string>& args);
-int runExport(const std::vector<std::string>& args);
-int runCut(const std::vector<std::string>& args);
-int runConvert(const std::vector<std::string>& args);
-int runRecord(const std::vector<std::string>& args);
-int runRecover(const std::vector<std::string>& args);
-int runSparks(const std::vector<std::string>& args);
+int runStartCommand(const Args& args);
+int runDevice(const Args& args);
+int runInfo(const Args& args);
+int runExport(const Args& args);
+int runCut(const Args& args);
+int runConvert(const Args& args);
+int runRecord(const Args& args);
+int runRecover(const Args& args);
+int runSparks(const Args& args);
 #ifdef HARVIK_CLI_RENDER
-int runRender(const std::vector<std::string>& args);
+int runRender(const Args& args);
 #endif
 
 } // namespace harvik::cli

@@ -82,14 +82,6 @@ Status parseTrigger(const Args& args, RecordRequest& r) {
 
 } // namespace
 
-const std::set<std::string>& recordOptionNames() {
-    static const std::set<std::string> names = {"device",      "scenario",   "mode",    "channels",
-                                                "ranges",      "rate",       "seconds", "length",
-                                                "pre-trigger", "trigger",    "level",   "edge",
-                                                "l-threshold", "l-analogue", "fast",    "o"};
-    return names;
-}
-
 Result<RecordRequest> parseRecordRequest(const Args& args) {
     RecordRequest r;
     const auto mode = lookup(kModes, args.option("mode", ""));

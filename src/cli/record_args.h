@@ -6,9 +6,6 @@
 
 namespace harvik::cli {
 
-// The options record knows, for Args::expectOnly.
-const std::set<std::string>& recordOptionNames();
-
 // The run asked for, or what is wrong with the options.
 Result<RecordRequest> parseRecordRequest(const Args& args);
 

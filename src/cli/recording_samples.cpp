@@ -7,10 +7,15 @@
 #include "sensors/describe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace harvik::cli {
 namespace {
+
+// How far from a whole number of samples a stored start time may land once multiplied back by
+// the rate: far above the rounding of that product, far below any real fraction of a sample.
+constexpr double kWholeSampleTolerance = 1e-6;
 
 Error processDataError() {
     return Error{std::string(kProcessDataMessage)};
@@ -46,13 +51,11 @@ PositionConversions conversionsFor(const OpenedRecording& recording, const Chann
 class SweepValues final : public ChannelValues {
 public:
     SweepValues(std::vector<std::uint8_t> channels, const Sweep& sweep)
-        : ChannelValues(std::move(channels), sweep.header.Length), header_(sweep.header) {
+        : ChannelValues(std::move(channels), sweep.header.Length, sweep.header.PreTrigger,
+                        sweep.header.Rate),
+          header_(sweep.header) {
         for (std::uint8_t channel : this->channels())
             columns_.push_back(channelVolts(header_, sweep.samples, channel));
-    }
-
-    double timeOf(std::uint64_t sample) const override {
-        return (static_cast<double>(sample) - header_.PreTrigger) / header_.Rate;
     }
 
     Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override {
@@ -73,6 +76,15 @@ private:
     std::vector<std::vector<double>> columns_;
 };
 
+// The trigger's place in samples from sample 0 when sample 0 lies sigMin seconds from it. The
+// stored time is the quotient of a whole number of samples and the rate; that whole number is
+// taken back when the product rounds to it.
+double triggerIndexOf(double sigMin, double rate) {
+    const double samples = -sigMin * rate;
+    const double whole = std::nearbyint(samples);
+    return std::abs(samples - whole) <= kWholeSampleTolerance ? whole : samples;
+}
+
 // Samples per channel the decoder gives for the whole stream: RecordedSamples, or fewer when
 // the stream bytes do not hold them all.
 Result<std::uint64_t> decodableSamples(const StreamAcqSettings& header, ByteSource& file,
@@ -90,16 +102,14 @@ Result<std::uint64_t> decodableSamples(const StreamAcqSettings& header, ByteSour
 // A stream is decoded block by block straight from the recording file.
 class StreamValues final : public ChannelValues {
 public:
-    // `samples`: what the stream bytes hold (see decodableSamples).
+    // `samples`: what the stream bytes hold (see decodableSamples); sigMin: the time of sample
+    // 0, which a cut recording sets to 0 whatever its header's pre-trigger says.
     StreamValues(std::vector<std::uint8_t> channels, std::uint64_t samples,
                  const StreamAcqSettings& header, ByteSource& file, std::uint64_t dataOffset,
                  double sigMin)
-        : ChannelValues(std::move(channels), samples), header_(header),
-          source_(file, dataOffset, header.RecordedBytes), sigMin_(sigMin) {}
-
-    double timeOf(std::uint64_t sample) const override {
-        return sigMin_ + static_cast<double>(sample) / header_.Rate;
-    }
+        : ChannelValues(std::move(channels), samples, triggerIndexOf(sigMin, header.Rate),
+                        header.Rate),
+          header_(header), source_(file, dataOffset, header.RecordedBytes) {}
 
     Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override {
         if (out.size() != channels().size() * count)
@@ -128,7 +138,6 @@ public:
 private:
     StreamAcqSettings header_; // coefficients converted to the channels' values
     FileStreamSource source_;
-    double sigMin_;
     DecodedSamples decoded_; // reused from block to block
 };
 

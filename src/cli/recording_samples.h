@@ -55,20 +55,28 @@ public:
 
     const std::vector<std::uint8_t>& channels() const { return channels_; }
     std::uint64_t samples() const { return samples_; }
-    // Seconds of sample j from the trigger, on the time axis the chart shows.
-    virtual double timeOf(std::uint64_t sample) const = 0;
+    // Seconds of sample j from the trigger, on the time axis the chart shows: its distance in
+    // samples from the trigger divided by the rate, one rounding only.
+    double timeOf(std::uint64_t sample) const {
+        return (static_cast<double>(sample) - triggerIndex_) / rate_;
+    }
     // Samples [first, first + count) of every channel, column by column: sample first + i of
     // channels()[c] goes to out[c x count + i]. out holds channels().size() x count values.
     [[nodiscard]] virtual Status read(std::uint64_t first, std::uint64_t count,
                                       std::span<double> out) = 0;
 
 protected:
-    ChannelValues(std::vector<std::uint8_t> channels, std::uint64_t samples)
-        : channels_(std::move(channels)), samples_(samples) {}
+    // triggerIndex: where the trigger lies, in samples from sample 0.
+    ChannelValues(std::vector<std::uint8_t> channels, std::uint64_t samples, double triggerIndex,
+                  double rate)
+        : channels_(std::move(channels)), samples_(samples), triggerIndex_(triggerIndex),
+          rate_(rate) {}
 
 private:
     std::vector<std::uint8_t> channels_;
     std::uint64_t samples_;
+    double triggerIndex_;
+    double rate_;
 };
 
 } // namespace harvik::cli

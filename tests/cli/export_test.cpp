@@ -1,18 +1,26 @@
 // harvik-cli export: the columns, times and values of every kind, half-open ranges, the four
-// formats, and streams long enough to be decoded in several blocks.
+// formats, the text of the numbers, and streams long enough to be decoded in several blocks.
 
 #include "cli_test.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace harvik::testing {
 namespace {
 
 using ExportTest = CliTest;
+
+// The time of sample `index` when the trigger is at sample `trigger`: one division.
+double timeAt(std::uint64_t index, std::int32_t trigger) {
+    return (static_cast<double>(index) - trigger) / kRate;
+}
 
 void expectColumn(const Table& table, std::uint8_t channel, const std::vector<double>& expected,
                   std::size_t from = 0) {
@@ -30,7 +38,7 @@ void expectSweep(const Table& table, const Sweep& sweep, std::size_t from = 0) {
         expectColumn(table, channel, values, from);
     const std::vector<double>& t = table.column("t");
     for (std::size_t i = 0; i < t.size(); ++i)
-        ASSERT_EQ(t[i], (static_cast<double>(from + i) - sweep.header.PreTrigger) / kRate) << i;
+        ASSERT_EQ(t[i], timeAt(from + i, sweep.header.PreTrigger)) << i;
 }
 
 TEST_F(ExportTest, SweepColumnsAreTimeThenTheChannelsInSensorUnits) {
@@ -58,7 +66,7 @@ TEST_F(ExportTest, StreamColumnsEndWithInputL) {
         expectColumn(table, channel, values);
     const std::vector<double>& t = table.column("t");
     for (std::size_t j = 0; j < t.size(); ++j)
-        ASSERT_EQ(t[j], -stream.PreTrigger / kRate + static_cast<double>(j) / kRate);
+        ASSERT_EQ(t[j], timeAt(j, stream.PreTrigger)) << j;
 }
 
 TEST_F(ExportTest, RangesAreHalfOpen) {
@@ -66,7 +74,7 @@ TEST_F(ExportTest, RangesAreHalfOpen) {
     ASSERT_EQ(table.rows(), 249u);
     for (const auto& [channel, values] : streamValues(stream, streamBytes, 0, kStreamSamples))
         expectColumn(table, channel, values, 101);
-    EXPECT_EQ(table.column("t").front(), -stream.PreTrigger / kRate + 101 / kRate);
+    EXPECT_EQ(table.column("t").front(), timeAt(101, stream.PreTrigger));
 
     table = exported(path("sweep.hk"), {"--from", "3", "--to", "4"});
     ASSERT_EQ(table.rows(), 1u);
@@ -93,6 +101,120 @@ TEST_F(ExportTest, AnOutputFileHoldsWhatStandardOutputWouldShow) {
     EXPECT_EQ(saved.out, "");
     EXPECT_EQ(fileText(path("out.csv")), shown.out);
     EXPECT_FALSE(std::filesystem::exists(path("out.csv.tmp")));
+}
+
+// The significant digits of a number as printed: from its first digit other than 0 to the end of
+// its mantissa; the zeros that end a whole number written without a point do not count. Zero
+// has one.
+std::size_t significantDigits(const std::string& cell) {
+    std::string mantissa = cell.substr(0, cell.find('e'));
+    if (mantissa.find('.') == std::string::npos)
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    std::erase_if(mantissa, [](char c) { return c < '0' || c > '9'; });
+    mantissa.erase(0, mantissa.find_first_not_of('0'));
+    return std::max<std::size_t>(mantissa.size(), 1);
+}
+
+std::string printfDigits(double value, int digits) {
+    char text[400]; // %g of any double with up to 17 digits
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+TEST_F(ExportTest, TimesAreTheirDistanceFromTheTriggerInShortDecimals) {
+    const CliRun run = cli({"export", path("sweep.hk")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = tableCells(run.out, ',');
+    ASSERT_EQ(rows.size(), kSweepLength + 1);
+    // 150 samples before the trigger at 50 kHz.
+    const std::pair<std::size_t, std::string> times[] = {
+        {0, "-0.003"},  {149, "-2e-05"},  {150, "0"},      {151, "2e-05"},
+        {160, "2e-04"}, {163, "0.00026"}, {599, "0.00898"}};
+    for (const auto& [sample, text] : times)
+        EXPECT_EQ(rows[sample + 1][0], text) << sample;
+}
+
+// Every number reads back as itself (the tests above) in as few digits as that takes: with one
+// digit fewer, printf's nearest text reads back as another number.
+TEST_F(ExportTest, NumbersAreTheShortestTextThatReadsBack) {
+    for (const std::string file : {"sweep.hk", "stream.hk"}) {
+        const CliRun run = cli({"export", path(file)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = tableCells(run.out, ',');
+        ASSERT_GT(rows.size(), 100u);
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (const std::string& cell : rows[r]) {
+                const double value = std::strtod(cell.c_str(), nullptr);
+                const std::size_t digits = significantDigits(cell);
+                if (digits > 1) {
+                    const std::string shorter = printfDigits(value, static_cast<int>(digits) - 1);
+                    ASSERT_NE(std::strtod(shorter.c_str(), nullptr), value)
+                        << file << " row " << r << ": " << cell << " could be " << shorter;
+                }
+            }
+    }
+}
+
+// A channel that holds 4.992 V throughout (gain 0) prints it as "4.992".
+TEST_F(ExportTest, AValueOfFewDigitsPrintsInThem) {
+    Sweep constant = sweep;
+    const std::size_t position = 2; // channel 7: no sensor, not inverted
+    constant.header.Gain1[position] = constant.header.Gain2[position] = 0;
+    constant.header.Offset1[position] = constant.header.Offset2[position] = 4.992;
+    ASSERT_TRUE(saveSweep(path("constant.hk"), constant));
+    for (const auto& [format, separator] : {std::pair{"csv", ','}, std::pair{"text", '\t'}}) {
+        const CliRun run = cli({"export", path("constant.hk"), "--format", format});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto rows = tableCells(run.out, separator);
+        ASSERT_EQ(rows.size(), kSweepLength + 1);
+        ASSERT_EQ(rows[0].back(), "7");
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            ASSERT_EQ(rows[r].back(), "4.992") << format << " row " << r;
+    }
+}
+
+// --digits N: each number is the exact one rounded to N significant digits, as printf's %.Ng
+// writes it; 17 digits read back exactly.
+TEST_F(ExportTest, DigitsRoundEveryNumberToThatManySignificantDigits) {
+    const auto exact = tableCells(cli({"export", path("stream.hk")}).out, ',');
+    ASSERT_EQ(exact.size(), kStreamSamples + 1);
+    for (const int digits : {1, 4, 9, 17}) {
+        for (const auto& [format, separator] : {std::pair{"csv", ','}, std::pair{"text", '\t'}}) {
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(digits));
+            const CliRun run = cli({"export", path("stream.hk"), "--format", format, "--digits",
+                                    std::to_string(digits)});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const auto rows = tableCells(run.out, separator);
+            ASSERT_EQ(rows.size(), exact.size());
+            EXPECT_EQ(rows[0], exact[0]);
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                ASSERT_EQ(rows[r].size(), exact[r].size());
+                for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                    const double value = std::strtod(exact[r][c].c_str(), nullptr);
+                    ASSERT_EQ(rows[r][c], printfDigits(value, digits)) << "row " << r;
+                    if (digits == 17) {
+                        ASSERT_EQ(std::strtod(rows[r][c].c_str(), nullptr), value);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ExportTest, DigitsOutsideOneToSeventeenAreRefused) {
+    for (const std::string digits : {"0", "18", "-3", "1.5", "x", ""}) {
+        const CliRun run = cli({"export", path("sweep.hk"), "--digits", digits});
+        EXPECT_EQ(run.status, 1) << digits;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "--digits takes 1 to 17\n") << digits;
+    }
+    for (const std::string format : {"f64", "wav"}) {
+        const CliRun run = cli({"export", path("stream.hk"), "--format", format, "-o",
+                                path("out." + format), "--digits", "6"});
+        EXPECT_EQ(run.status, 1) << format;
+        EXPECT_EQ(run.err, "--digits applies to --format csv and text\n");
+        EXPECT_FALSE(std::filesystem::exists(path("out." + format)));
+    }
 }
 
 // Streams of several decoding blocks, plain and with input L as analogue samples: the raw
@@ -122,9 +244,7 @@ TEST_F(ExportTest, DoublesOfLongStreamsEqualOneDecodeOfTheWhole) {
                 ByteReader in(
                     {reinterpret_cast<const std::uint8_t*>(raw.data()) + (j * width + c) * 8, 8});
                 const double value = in.f64le();
-                const double wanted = c == 0
-                                          ? -h.PreTrigger / kRate + static_cast<double>(j) / kRate
-                                          : (*columns[c - 1])[j];
+                const double wanted = c == 0 ? timeAt(j, h.PreTrigger) : (*columns[c - 1])[j];
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(wanted))
                     << "sample " << j << " column " << c;
             }

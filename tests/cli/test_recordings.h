@@ -244,24 +244,29 @@ struct Table {
     std::size_t rows() const { return columns.empty() ? 0 : columns.front().size(); }
 };
 
+// The cells of an exported text table as printed, row by row, the header row first.
+inline std::vector<std::vector<std::string>> tableCells(const std::string& text, char separator) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, separator);)
+            rows.back().push_back(cell);
+    }
+    return rows;
+}
+
 inline Table parseTable(const std::string& text, char separator) {
     Table table;
-    std::istringstream lines(text);
-    std::string line;
-    bool header = true;
-    while (std::getline(lines, line)) {
-        std::istringstream cells(line);
-        std::string cell;
-        for (std::size_t c = 0; std::getline(cells, cell, separator); ++c) {
-            if (header) {
-                table.names.push_back(cell);
-                table.columns.emplace_back();
-            } else if (c < table.columns.size()) {
-                table.columns[c].push_back(std::strtod(cell.c_str(), nullptr));
-            }
-        }
-        header = false;
-    }
+    const auto rows = tableCells(text, separator);
+    if (rows.empty())
+        return table;
+    table.names = rows.front();
+    table.columns.resize(table.names.size());
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < table.columns.size(); ++c)
+            table.columns[c].push_back(std::strtod(rows[r][c].c_str(), nullptr));
     return table;
 }
 

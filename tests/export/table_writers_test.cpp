@@ -1,5 +1,6 @@
 // Delimited text and raw doubles: the rows come out in order whatever the block sizes, every
-// value keeps its full precision, and a block of the wrong shape is refused.
+// value keeps its full precision in the shortest text (or the digits asked for), and a block of
+// the wrong shape is refused.
 
 #include "export/doubles_writer.h"
 #include "export/text_table_writer.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace harvik::exporting {
@@ -25,9 +27,9 @@ struct TextOutput {
 };
 
 std::unique_ptr<TableWriter> textWriter(TextOutput& out, std::vector<std::string> names,
-                                        char separator) {
+                                        char separator, std::optional<int> digits = {}) {
     return makeTextTableWriter(std::make_unique<MemorySink>(out.bytes, out.finished),
-                               std::move(names), separator);
+                               std::move(names), separator, digits);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -75,17 +77,71 @@ TEST(TextTableWriter, WritesTheHeaderThenOneRowPerSampleInEveryBlocking) {
     }
 }
 
-TEST(TextTableWriter, FormatsValuesAsSeventeenSignificantDigits) {
-    const Rows rows = {{0.1, 1, -0.001, 1e-300, 123456789012345678.0, 2.5,
-                        std::numeric_limits<double>::quiet_NaN(),
-                        -std::numeric_limits<double>::infinity()}};
+// The one row written with the given digits (none: the shortest exact text).
+std::string formattedRow(const std::vector<double>& row, std::optional<int> digits) {
     TextOutput out;
-    auto writer = textWriter(out, std::vector<std::string>(rows[0].size(), "x"), kTabSeparator);
-    ASSERT_TRUE(writeRows(*writer, rows, 1));
+    auto writer = textWriter(out, std::vector<std::string>(row.size(), "x"), kTabSeparator, digits);
+    EXPECT_TRUE(writeRows(*writer, {row}, 1));
+    EXPECT_TRUE(writer->finish());
+    return split(out.bytes, '\n').at(1);
+}
+
+const std::vector<double> kFormatRow = {0.1,
+                                        1,
+                                        -0.001,
+                                        1e-300,
+                                        123456789012345678.0,
+                                        2.5,
+                                        4.992,
+                                        1.0 / 62500,
+                                        -1.2345678901234567e-308,
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        -std::numeric_limits<double>::infinity()};
+
+TEST(TextTableWriter, FormatsValuesInTheShortestTextThatReadsBack) {
+    EXPECT_EQ(formattedRow(kFormatRow, std::nullopt),
+              "0.1\t1\t-0.001\t1e-300\t123456789012345680\t2.5\t4.992\t1.6e-05\t"
+              "-1.2345678901234567e-308\tnan\t-inf");
+}
+
+TEST(TextTableWriter, RoundsToTheSignificantDigitsAskedFor) {
+    const struct {
+        int digits;
+        std::string row;
+    } cases[] = {
+        {1, "0.1\t1\t-0.001\t1e-300\t1e+17\t2\t5\t2e-05\t-1e-308\tnan\t-inf"},
+        {3, "0.1\t1\t-0.001\t1e-300\t1.23e+17\t2.5\t4.99\t1.6e-05\t-1.23e-308\tnan\t-inf"},
+        {17, "0.10000000000000001\t1\t-0.001\t1e-300\t1.2345678901234568e+17\t2.5\t"
+             "4.992\t1.5999999999999999e-05\t-1.2345678901234567e-308\tnan\t-inf"},
+        // Counts outside 1 to 17 are taken as the nearest end.
+        {0, "0.1\t1\t-0.001\t1e-300\t1e+17\t2\t5\t2e-05\t-1e-308\tnan\t-inf"},
+        {40, "0.10000000000000001\t1\t-0.001\t1e-300\t1.2345678901234568e+17\t2.5\t"
+             "4.992\t1.5999999999999999e-05\t-1.2345678901234567e-308\tnan\t-inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formattedRow(kFormatRow, c.digits), c.row) << c.digits;
+}
+
+// Many rows in one block leave the writer in several pieces: none is lost or repeated.
+TEST(TextTableWriter, ALargeBlockComesOutWhole) {
+    Rows rows(100000);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const double x = static_cast<double>(r);
+        rows[r] = {x / 62500, -1.0 / (x + 3), x * 1e-300, std::sqrt(x)};
+    }
+    TextOutput out;
+    auto writer = textWriter(out, {"t", "a", "b", "c"}, kCommaSeparator);
+    ASSERT_TRUE(writeRows(*writer, rows, rows.size()));
     ASSERT_TRUE(writer->finish());
-    EXPECT_EQ(split(out.bytes, '\n').at(1),
-              "0.10000000000000001\t1\t-0.001\t1e-300\t1.2345678901234568e+17\t"
-              "2.5\tnan\t-inf");
+    ASSERT_GT(out.bytes.size(), std::size_t{4} << 20);
+    const std::vector<std::string> lines = split(out.bytes, '\n');
+    ASSERT_EQ(lines.size(), rows.size() + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::string> cells = split(lines[r + 1], ',');
+        ASSERT_EQ(cells.size(), 4u) << r;
+        for (std::size_t c = 0; c < 4; ++c)
+            ASSERT_EQ(std::strtod(cells[c].c_str(), nullptr), rows[r][c]) << r << "," << c;
+    }
 }
 
 TEST(TextTableWriter, QuotesNamesThatHoldTheSeparatorOrAQuote) {
