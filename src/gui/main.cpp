@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
         };
         context.debug = window.debugMode();
         auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));
+        QObject::connect(&recordingCommands, &harvik::gui::RecordingCommands::savedInFull,
+                         oscilloscope, &harvik::gui::OscilloscopeWindow::recordingSaved);
         recordingCommands.setSelectionSource(
             [oscilloscope] { return oscilloscope->selectionFractions(); });
         recordingCommands.setChartExporter(
