@@ -23,7 +23,7 @@ void cacheSavedRecording(const std::filesystem::path& file) {
 }
 
 Result<std::unique_ptr<ChannelOverview>> ChannelOverview::open(OpenedRecording& recording) {
-    const SignalRecord& record = recording.record;
+    SignalRecord& record = recording.record;
     if (record.kind() != RecordingKind::Recorder)
         return std::unique_ptr<ChannelOverview>();
     auto source = record.dataSource();
