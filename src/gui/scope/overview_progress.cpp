@@ -21,10 +21,8 @@ OverviewProgress::OverviewProgress(chart::ChartWidget& widget, ScopeChart& chart
 }
 
 void OverviewProgress::follow() {
-    if (chart_.overviewProgress().building)
-        timer_.start();
-    else
-        tick();
+    timer_.start();
+    tick();
 }
 
 void OverviewProgress::tick() {

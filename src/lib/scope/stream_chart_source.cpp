@@ -99,7 +99,8 @@ void StreamChartSource::finish(std::unique_ptr<StreamSource> source,
     header_.RecordedSamples = static_cast<std::uint32_t>(samples);
     if (!building_)
         return; // complete already
-    const std::uint64_t total = overviewSamples(header_, *overviewSource_).value_or(0);
+    const auto decodable = overviewSamples(header_, *overviewSource_);
+    const std::uint64_t total = decodable ? *decodable : 0;
     done_ = building_->samples();
     total_ = total;
     if (slot.cache) {
