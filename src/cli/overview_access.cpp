@@ -39,15 +39,14 @@ Result<std::unique_ptr<ChannelOverview>> ChannelOverview::open(OpenedRecording& 
     overview->reader_ = std::move(*reader);
     for (std::uint8_t channel : recordedChannels(record)) {
         // The overview holds the positions in stream order, then input L.
-        const auto end = header.Order.begin() + std::min<std::size_t>(header.ActiveCount,
-                                                                        header.Order.size());
+        const auto end =
+            header.Order.begin() + std::min<std::size_t>(header.ActiveCount, header.Order.size());
         const auto at = std::find(header.Order.begin(), end, channel);
         overview->series_.push_back(channel == kInputLChannel
                                         ? header.ActiveCount
                                         : static_cast<unsigned>(at - header.Order.begin()));
-        overview->conversion_.push_back(channel == kInputLChannel
-                                            ? LinearConversion{}
-                                            : channelConversion(recording, channel));
+        overview->conversion_.push_back(
+            channel == kInputLChannel ? LinearConversion{} : channelConversion(recording, channel));
     }
     return overview;
 }

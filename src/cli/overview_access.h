@@ -25,12 +25,11 @@ public:
     static Result<std::unique_ptr<ChannelOverview>> open(OpenedRecording& recording);
 
     // As OverviewReader::columns for the c-th channel of recordedChannels().
-    bool columns(unsigned c, std::uint64_t first, std::uint64_t last,
-                 std::span<MinMax> out) const;
+    bool columns(unsigned c, std::uint64_t first, std::uint64_t last, std::span<MinMax> out) const;
 
 private:
     std::unique_ptr<OverviewReader> reader_;
-    std::vector<unsigned> series_;            // per channel
+    std::vector<unsigned> series_;             // per channel
     std::vector<LinearConversion> conversion_; // per channel
 };
 

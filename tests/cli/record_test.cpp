@@ -352,10 +352,9 @@ TEST(RecordDevice, UsbWithoutADeviceFailsWithTheInitialisationMessage) {
 TEST(RecordDevice, ARecorderRunLeavesItsOverviewInTheCache) {
     const Folder folder(testName());
     const std::string out = (folder.path() / "run.hk").string();
-    const CliRun run =
-        runCli({"record", "--device", "sim", "--fast", "--mode", "recorder", "--channels", "2,5",
-                "--rate", "50000", "--seconds", "2", "-o", out},
-               folder.path());
+    const CliRun run = runCli({"record", "--device", "sim", "--fast", "--mode", "recorder",
+                               "--channels", "2,5", "--rate", "50000", "--seconds", "2", "-o", out},
+                              folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
     expectCachedOverview(folder.path(), out);
 }

@@ -51,8 +51,9 @@ void expectSameColumns(const OverviewReader& got, const OverviewReader& want) {
         std::uint64_t first, last, columns;
     };
     const std::uint64_t n = want.samples();
-    const View views[] = {{0, n, 7},       {0, n, 500},          {100, n - 3, 33},
-                          {n - 1000, n, 3}, {5000, 5000 + 640, 10}, {0, 4 * n, 12}};
+    const View views[] = {
+        {0, n, 7},     {0, n, 500}, {100, n - 3, 33}, {n - 1000, n, 3}, {5000, 5000 + 640, 10},
+        {0, 4 * n, 12}};
     for (unsigned s = 0; s < want.seriesCount(); ++s)
         for (const View& v : views) {
             std::vector<MinMax> a(v.columns), b(v.columns);
@@ -85,8 +86,9 @@ protected:
         return {text.begin(), text.end()};
     }
     void writeEntry(const RecordingIdentity& id, const std::vector<std::uint8_t>& bytes) const {
-        test::writeFile(cache.entryPath(id),
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        test::writeFile(
+            cache.entryPath(id),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     static constexpr std::uint64_t kHeaders = 4000;

@@ -1,8 +1,8 @@
 #include "scope/oscilloscope_window.h"
 
 #include "acquisition/frame_swap.h"
-#include "app/overview_cache_setup.h"
 #include "acquisition/run_saving.h"
+#include "app/overview_cache_setup.h"
 #include "chart/chart_widget.h"
 #include "chart/scroll_control_bar.h"
 #include "chart/selected_tool.h"

@@ -13,8 +13,7 @@ constexpr int kDoneMessageMs = 2000;
 
 } // namespace
 
-OverviewProgress::OverviewProgress(chart::ChartWidget& widget, ScopeChart& chart,
-                                   QObject* parent)
+OverviewProgress::OverviewProgress(chart::ChartWidget& widget, ScopeChart& chart, QObject* parent)
     : QObject(parent), widget_(widget), chart_(chart) {
     timer_.setInterval(kIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &OverviewProgress::tick);

@@ -149,8 +149,7 @@ void ScopeChart::finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t 
     if (!stream_)
         return;
     stream_->finish(std::make_unique<FileStreamSource>(*handle, dataOffset, bytes),
-                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples,
-                    slot);
+                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples, slot);
     // The old handle (if any) goes only after the source that read it has stopped.
     streamFile_ = std::move(handle);
     widget_.refresh();

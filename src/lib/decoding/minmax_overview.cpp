@@ -197,8 +197,7 @@ MinMax MinMaxOverview::tail(unsigned series, unsigned level) const {
 bool MinMaxOverview::entries(unsigned series, unsigned level, std::uint64_t first,
                              std::span<MinMax> out) const {
     std::shared_lock lock(mutex_);
-    if (series >= seriesCount_ || level >= kLevels ||
-        first > published_->complete[series][level] ||
+    if (series >= seriesCount_ || level >= kLevels || first > published_->complete[series][level] ||
         out.size() > published_->complete[series][level] - first)
         return false;
     const Series& s = *series_[series];

@@ -74,8 +74,7 @@ public:
     // The samples after the level's last whole entry, as one min/max ({+inf, -inf} for none).
     MinMax tail(unsigned series, unsigned level) const;
     // Copies entries [first, first + out.size()) of a level; false when they are not all there.
-    bool entries(unsigned series, unsigned level, std::uint64_t first,
-                 std::span<MinMax> out) const;
+    bool entries(unsigned series, unsigned level, std::uint64_t first, std::span<MinMax> out) const;
 
     // Bytes held for the entries (for memory checks).
     std::uint64_t memoryBytes() const;

@@ -28,8 +28,8 @@ Result<std::uint64_t> headerChecksum(int fd, std::uint64_t bytes) {
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(bytes, kMaxHeaderBytes)));
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -21,7 +21,7 @@ namespace harvik {
 // What tells one version of a recording file from another.
 struct RecordingIdentity {
     std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;     // modification time, nanoseconds since the epoch
+    std::int64_t modifiedNs = 0;      // modification time, nanoseconds since the epoch
     std::uint64_t headerChecksum = 0; // of the file's first headerBytes bytes
 
     bool operator==(const RecordingIdentity&) const = default;

@@ -69,8 +69,8 @@ struct LevelView {
 
 // Fills the columns of [first, last) from one level; entryAt(e) gives entry e as a Range.
 template <class EntryAt>
-void fillColumns(const LevelView& level, std::uint64_t first, std::uint64_t last,
-                 EntryAt entryAt, std::span<MinMax> out) {
+void fillColumns(const LevelView& level, std::uint64_t first, std::uint64_t last, EntryAt entryAt,
+                 std::span<MinMax> out) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const std::uint64_t span = last - first;
     const std::uint64_t k = out.size();

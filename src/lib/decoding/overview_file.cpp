@@ -62,8 +62,8 @@ Status writeOverview(const MinMaxOverview& overview, AtomicFileWriter& out) {
         return Error{"the overview is too large to store"};
     ByteWriter header(static_cast<std::size_t>(headerBytes(n)));
     header.bytes(kMagic);
-    for (std::uint32_t v : {kVersion, n, kOverviewLevels, kOverviewFirstLevel,
-                            kOverviewLevelFactor})
+    for (std::uint32_t v :
+         {kVersion, n, kOverviewLevels, kOverviewFirstLevel, kOverviewLevelFactor})
         header.u32le(v);
     header.u64le(samples);
     for (unsigned l = 0; l < kOverviewLevels; ++l)
@@ -150,7 +150,8 @@ Result<StoredOverview> StoredOverview::parse(std::span<const std::uint8_t> bytes
 }
 
 Result<std::unique_ptr<StoredOverview>> StoredOverview::open(const std::filesystem::path& file) {
-    auto mapped = MappedFile::open(file, storedOverviewBytes(kStoredOverviewMaxSeries, kMaxSamples));
+    auto mapped =
+        MappedFile::open(file, storedOverviewBytes(kStoredOverviewMaxSeries, kMaxSamples));
     if (!mapped)
         return Error{mapped.error()};
     auto parsed = parse(mapped->bytes());

@@ -6,8 +6,7 @@
 
 namespace harvik {
 
-std::unique_ptr<StoredOverview> storeAndMap(const OverviewCache& cache,
-                                            const RecordingIdentity& id,
+std::unique_ptr<StoredOverview> storeAndMap(const OverviewCache& cache, const RecordingIdentity& id,
                                             const MinMaxOverview& overview) {
     if (!cache.store(id, overview).ok())
         return nullptr;

@@ -26,8 +26,7 @@ struct RecordingStream {
 
 // Stores a complete overview as the entry of `id` and gives the stored entry, mapped, to read
 // in its place (the pyramid in memory can go); nothing when it cannot be stored or mapped.
-std::unique_ptr<StoredOverview> storeAndMap(const OverviewCache& cache,
-                                            const RecordingIdentity& id,
+std::unique_ptr<StoredOverview> storeAndMap(const OverviewCache& cache, const RecordingIdentity& id,
                                             const MinMaxOverview& overview);
 
 // The overview of the stream in volts (see OverviewBuilder); with a cache, its entry, or the

@@ -89,8 +89,8 @@ Status StreamChartSource::grow(std::unique_ptr<StreamSource> source, std::uint64
 }
 
 void StreamChartSource::finish(std::unique_ptr<StreamSource> source,
-                               std::unique_ptr<StreamSource> overviewSource,
-                               std::uint64_t samples, const OverviewCacheSlot& slot) {
+                               std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples,
+                               const OverviewCacheSlot& slot) {
     stopWorker();
     settle();
     source_ = std::move(source);
@@ -115,11 +115,11 @@ void StreamChartSource::finish(std::unique_ptr<StreamSource> source,
     workerDone_ = false;
     worker_ = std::jthread([this, slot, total](std::stop_token stop) {
         // A failure leaves the overview short: the chart then decodes what it shows.
-        const Status built = OverviewBuilder(header_, *building_)
-                                 .build(*overviewSource_, stop,
-                                        [this](std::uint64_t done, std::uint64_t) {
-                                            done_.store(done, std::memory_order_relaxed);
-                                        });
+        const Status built =
+            OverviewBuilder(header_, *building_)
+                .build(*overviewSource_, stop, [this](std::uint64_t done, std::uint64_t) {
+                    done_.store(done, std::memory_order_relaxed);
+                });
         if (built && slot.cache && !stop.stop_requested() && building_->samples() == total)
             madeByWorker_ = storeAndMap(*slot.cache, slot.identity, *building_);
         workerDone_.store(true, std::memory_order_release);

@@ -52,8 +52,8 @@ protected:
         header.RecordedBytes = static_cast<std::uint32_t>(bytes.size());
         header.RecordedSamples = static_cast<std::uint32_t>(RecordedSamples(header, bytes.size()));
         const auto raw = temp.root / "stream.raw";
-        std::ofstream(raw, std::ios::binary).write(bytes.data(),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(raw, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         EXPECT_TRUE(acquisition::saveStream(raw, header, file));
     }
 
