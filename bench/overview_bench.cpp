@@ -8,9 +8,13 @@
 // counter `vs_read` is its stream bytes per second over those of a plain read of the same file
 // in the same block size (from the page cache, so harder to match than a disk). Both sides are
 // timed in the thread's CPU time.
+// BM_OverviewCachedOpen/<channels>: the overview of the same file found in the overview cache
+// (mapped and checked) and a whole view of every series drawn from it; the counter `vs_build`
+// is its wall time over that of the first open, which builds the overview and stores it.
 
 #include "decoding/minmax_overview.h"
 #include "decoding/overview_builder.h"
+#include "decoding/recording_overview.h"
 #include "decoding/stream_source.h"
 #include "recordings/byte_source.h"
 #include "recordings/stream_acq_settings.h"
@@ -19,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -135,8 +140,46 @@ void BM_OverviewBuild(benchmark::State& state) {
     state.counters["vs_read"] = built / readRate(**opened, block);
 }
 
+// Wall seconds of an open of the file's overview through the cache and a whole view of it.
+double openSeconds(const OverviewCache& cache, const RecordingStream& stream, bool& failed) {
+    const auto start = std::chrono::steady_clock::now();
+    auto overview = recordingOverview(&cache, stream);
+    failed = failed || !overview;
+    std::vector<MinMax> out(kColumns);
+    for (unsigned s = 0; overview && s < (*overview)->seriesCount(); ++s)
+        benchmark::DoNotOptimize((*overview)->columns(s, 0, (*overview)->samples(), out));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OverviewCachedOpen(benchmark::State& state) {
+    const auto n = static_cast<unsigned>(state.range(0));
+    StreamAcqSettings h = bench::streamHeader(n);
+    const std::size_t bytes = 16u << 20;
+    h.RecordedBytes = static_cast<std::uint32_t>(bytes);
+    const StreamFile file(bytes);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("overview_bench_cache_" + std::to_string(::getpid()));
+    const OverviewCache cache(folder, kDefaultOverviewCacheBytes);
+    auto opened = FileByteSource::open(file.path);
+    if (!opened) {
+        state.SkipWithError("cannot open the stream file");
+        return;
+    }
+    const RecordingStream stream{file.path, h, **opened, 0};
+    bool failed = false;
+    const double first = openSeconds(cache, stream, failed);
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += openSeconds(cache, stream, failed);
+    std::filesystem::remove_all(folder);
+    if (failed)
+        state.SkipWithError("the overview could not be opened");
+    state.counters["vs_build"] = seconds / static_cast<double>(state.iterations()) / first;
+}
+
 BENCHMARK(BM_OverviewColumns)->Arg(kSmallest)->Arg(10'000'000);
 BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewCachedOpen)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

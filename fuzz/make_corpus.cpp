@@ -8,6 +8,7 @@
 // is fixed (no dates, random identifiers or time), so running it again gives the same files.
 
 #include "chart/knob_series_data.h"
+#include "decoding/overview_file.h"
 #include "device/calibration.h"
 #include "recordings/comment_document.h"
 #include "recordings/hk_recording.h"
@@ -16,6 +17,7 @@
 #include "sensors/catalogue_format.h"
 #include "sensors/factory_catalogue.h"
 #include "sensors/pack.h"
+#include "util/atomic_file.h"
 #include "util/ini_file.h"
 
 #include <cstdint>
@@ -353,6 +355,18 @@ bool writeKnobSeries(const fs::path& dir) {
            save(dir / "empty_list", chart::writeSeriesData({}));
 }
 
+// A stored overview of two series: whole entries up to level 2 and a partial tail.
+bool writeOverviewFile(const fs::path& dir) {
+    constexpr std::uint64_t kSamples = 2 * 64 * 16 * 16 + 3 * 64 + 10;
+    std::vector<double> values(2 * kSamples);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>((i * 7919) % 1000) / 100.0 - 5.0;
+    MinMaxOverview overview(2);
+    overview.append(values, kSamples);
+    auto out = AtomicFileWriter::create(dir / "overview.hko");
+    return out && writeOverview(overview, *out).ok() && out->commit().ok();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -380,6 +394,7 @@ int main(int argc, char** argv) {
         {"fuzz_decode", writeDecodeInputs},
         {"fuzz_headers", writeHeaders},
         {"fuzz_knob_series", writeKnobSeries},
+        {"fuzz_overview", writeOverviewFile},
     };
     bool ok = true;
     for (const Target& t : targets) {

@@ -1,9 +1,11 @@
 // harvik-cli record: runs an acquisition through the engine on the device or the simulated
 // device and saves it as a recording. The swap file of frames and streams lives in a private
-// folder under the system temporary folder, removed when the command ends.
+// folder under the system temporary folder, removed when the command ends. A recorder
+// recording's overview goes to the user's overview cache.
 #include "app/transport_choice.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/overview_access.h"
 #include "cli/record_args.h"
 #include "cli/record_run.h"
 #include "device/device_session.h"
@@ -115,6 +117,9 @@ int runRecord(const Args& args) {
     session.stop();
     if (!outcome)
         return fail(outcome.error());
+    // The first open of a long recording is instant when its overview is in the cache already.
+    if (outcome->kind == RecordingKind::Recorder)
+        cacheSavedRecording(*out);
     printSummary(*request, *outcome, *out);
     return 0;
 }

@@ -1,8 +1,10 @@
 // harvik-cli recover: turns the recording a crash, a power loss or a disconnect left in a data
-// folder's swap file into a recording file. The swap file stays where it is.
+// folder's swap file into a recording file, whose overview goes to the user's overview cache.
+// The swap file stays where it is.
 #include "acquisition/recovery.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/overview_access.h"
 
 #include <cstdio>
 
@@ -20,6 +22,8 @@ int runRecover(const Args& args) {
     if (auto saved = acquisition::recoverInterruptedRecording(*found, *out); !saved)
         return fail(saved.error());
     const bool frames = found->kind == RecordingKind::Frames;
+    if (!frames)
+        cacheSavedRecording(*out);
     std::printf("recovered: %s (%s, %llu %s)\n", found->swapFile.c_str(),
                 frames ? "frames" : "recorder",
                 static_cast<unsigned long long>(frames ? found->frames.count()

@@ -2,11 +2,14 @@
 //
 // Every recorded channel gets its own axis (stacked from top to bottom) with its colour and
 // caption; axes the recording gives no limits are fitted to the values shown. The time axis is
-// labelled in seconds with the prefix that suits the range. Qt is started only here, on the
+// labelled in seconds with the prefix that suits the range. A recorder recording is drawn from
+// its min/max overview where a pixel column covers many samples; the overview comes from the
+// user's overview cache, or is built once and stored there. Qt is started only here, on the
 // offscreen platform, so the other commands never need it.
 #include "chart/stacked_channels.h"
 #include "cli/args.h"
 #include "cli/commands.h"
+#include "cli/overview_access.h"
 #include "cli/recording_samples.h"
 #include "cli/sample_range.h"
 #include "fonts/app_fonts.h"
@@ -26,10 +29,12 @@ constexpr std::uint64_t kDefaultHeight = 800;
 constexpr std::uint64_t kMaxSide = 16384;
 constexpr std::uint64_t kMinSide = 160;
 
-// The command's channel values as the chart's sample source.
+// The command's channel values as the chart's sample source, with the recording's overview
+// (when it has a stream) for the columns that cover many samples.
 class ChannelValuesSource final : public harvik::chart::SampleSource {
 public:
-    explicit ChannelValuesSource(ChannelValues& values) : values_(values) {}
+    ChannelValuesSource(ChannelValues& values, const ChannelOverview* overview)
+        : values_(values), overview_(overview) {}
     unsigned seriesCount() const override {
         return static_cast<unsigned>(values_.channels().size());
     }
@@ -37,9 +42,14 @@ public:
     Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override {
         return values_.read(first, count, out);
     }
+    bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
+                 std::span<MinMax> out) const override {
+        return overview_ != nullptr && overview_->columns(series, first, last, out);
+    }
 
 private:
     ChannelValues& values_;
+    const ChannelOverview* overview_;
 };
 
 QString defaultCaption(std::uint8_t channel) {
@@ -92,9 +102,12 @@ int runRender(const Args& args) {
     auto selected = openSelection(args.positionals().front(), args);
     if (!selected)
         return fail(selected.error());
-    const OpenedRecording& opened = *selected->recording;
+    OpenedRecording& opened = *selected->recording;
     ChannelValues& values = *selected->values;
     const SampleSpan span = selected->span;
+    auto overview = ChannelOverview::open(opened);
+    if (!overview)
+        return fail(overview.error());
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
@@ -103,7 +116,7 @@ int runRender(const Args& args) {
     QGuiApplication application(qtArgc, qtArgv);
     harvik::gui::useProgramFonts();
 
-    ChannelValuesSource source(values);
+    ChannelValuesSource source(values, overview->get());
     gui::chart::ChartScene scene;
     const double rate = sampleRate(opened.record);
     scene.setSource(&source, {values.timeOf(0), rate});

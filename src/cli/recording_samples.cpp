@@ -28,17 +28,6 @@ const ChannelSettings* settingsOf(const SignalRecord& record, std::uint8_t chann
     return it != all.end() ? &*it : nullptr;
 }
 
-// Volts to the channel's values: its linear sensor, then the inversion.
-LinearConversion channelConversion(const OpenedRecording& recording, std::uint8_t channel) {
-    LinearConversion c;
-    if (const sensors::Sensor* sensor = sensorOfChannel(recording, channel))
-        c = sensors::conversionOf(*sensor).value_or(c);
-    if (const ChannelSettings* settings = settingsOf(recording.record, channel);
-        settings != nullptr && settings->inverted)
-        c = {-c.k, -c.b};
-    return c;
-}
-
 PositionConversions conversionsFor(const OpenedRecording& recording, const ChannelBytes& order,
                                    std::uint8_t activeCount) {
     PositionConversions out{};
@@ -198,6 +187,16 @@ const sensors::Sensor* sensorOfChannel(const OpenedRecording& recording, std::ui
         return s.id == settings->sensorId;
     });
     return it != sensors.end() ? &*it : nullptr;
+}
+
+LinearConversion channelConversion(const OpenedRecording& recording, std::uint8_t channel) {
+    LinearConversion c;
+    if (const sensors::Sensor* sensor = sensorOfChannel(recording, channel))
+        c = sensors::conversionOf(*sensor).value_or(c);
+    if (const ChannelSettings* settings = settingsOf(recording.record, channel);
+        settings != nullptr && settings->inverted)
+        c = {-c.k, -c.b};
+    return c;
 }
 
 double sampleRate(const SignalRecord& record) {

@@ -6,6 +6,7 @@
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
 #include "sensors/records.h"
+#include "util/linear_conversion.h"
 #include "util/result.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ std::string channelName(std::uint8_t channel);
 // The sensor of an analogue channel as the recording defines it; null when the channel has no
 // sensor or the recording carries no definition for it.
 const sensors::Sensor* sensorOfChannel(const OpenedRecording& recording, std::uint8_t channel);
+
+// Volts to an analogue channel's values: its linear sensor, then its inversion.
+LinearConversion channelConversion(const OpenedRecording& recording, std::uint8_t channel);
 
 // Samples per second per channel of the sweep shown or of the stream.
 double sampleRate(const SignalRecord& record);

@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
             harvik::app::DeviceChoice::Simulator)
             context.firstStartSetup = harvik::gui::simulatedEngineSetup(options.scenario);
         auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));
+        QObject::connect(&recordingCommands, &harvik::gui::RecordingCommands::savedInFull,
+                         oscilloscope, &harvik::gui::OscilloscopeWindow::recordingSaved);
         recordingCommands.setSelectionSource(
             [oscilloscope] { return oscilloscope->selectionFractions(); });
         recordingCommands.setChartExporter(

@@ -9,6 +9,7 @@
 #include "cli/args.h"
 #include "cli/record_args.h"
 #include "cli/record_run.h"
+#include "decoding/overview_cache.h"
 #include "record_signal.h"
 #include "recordings/frame_store.h"
 #include "recordings/hk_format.h"
@@ -52,6 +53,19 @@ std::string testName() {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     std::replace(name.begin(), name.end(), '/', '-');
     return name;
+}
+
+// The overview cache of a run in `scratch` holds the entry of a recorder recording, whole.
+void expectCachedOverview(const std::filesystem::path& scratch, const std::string& file) {
+    auto loaded = readRecording(file);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    auto id = identityOf(file, loaded->dataOffset);
+    ASSERT_TRUE(id.ok()) << id.error();
+    const OverviewCache cache(harvik::testing::overviewCacheOf(scratch),
+                              kDefaultOverviewCacheBytes);
+    const auto entry = cache.find(*id, loaded->streamHeader.ActiveCount + 1u,
+                                  loaded->streamHeader.RecordedSamples);
+    EXPECT_NE(entry, nullptr) << "no overview of " << file;
 }
 
 // One run of every mode: the command line (after "record --device sim --fast") and what info
@@ -335,6 +349,16 @@ TEST(RecordDevice, UsbWithoutADeviceFailsWithTheInitialisationMessage) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST(RecordDevice, ARecorderRunLeavesItsOverviewInTheCache) {
+    const Folder folder(testName());
+    const std::string out = (folder.path() / "run.hk").string();
+    const CliRun run = runCli({"record", "--device", "sim", "--fast", "--mode", "recorder",
+                               "--channels", "2,5", "--rate", "50000", "--seconds", "2", "-o", out},
+                              folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectCachedOverview(folder.path(), out);
+}
+
 TEST(RecordDevice, RateTheDeviceCannotRunIsCorrectedAndReported) {
     const Folder folder(testName());
     const std::string out = (folder.path() / "run.hk").string();
@@ -400,6 +424,7 @@ TEST_F(RecoverCommand, InterruptedRecorderRunBecomesARecording) {
     const CliRun info = cli({"info", out, "--json"});
     EXPECT_NE(info.out.find("\"kind\":\"recorder\""), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("\"channels\":[1,4]"), std::string::npos) << info.out;
+    expectCachedOverview(folder_.path(), out);
 
     auto loaded = readRecording(out);
     ASSERT_TRUE(loaded.ok()) << loaded.error();

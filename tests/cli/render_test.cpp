@@ -155,6 +155,25 @@ TEST_F(RenderTest, EveryKindAndRangeRenders) {
     }
 }
 
+// A stream long enough for its overview: 400 pixel columns of about 1000 samples each.
+TEST_F(RenderTest, AStreamIsDrawnFromItsCachedOverviewTheSameEveryTime) {
+    const StreamAcqSettings h = streamHeader(kStreamOrder, 330'000);
+    ASSERT_TRUE(saveStream(path("long.hk"), h, randomBytes(h.RecordedBytes, 8)));
+    const QImage built = render("long.hk");
+    const auto entries = overviewEntries(dir);
+    ASSERT_EQ(entries.size(), 1u);
+    const auto size = std::filesystem::file_size(entries.front());
+    // From the entry; then from an entry built again after it was damaged.
+    EXPECT_EQ(render("long.hk"), built);
+    std::filesystem::resize_file(entries.front(), size / 2);
+    EXPECT_EQ(render("long.hk"), built);
+    EXPECT_EQ(overviewEntries(dir), entries);
+    EXPECT_EQ(std::filesystem::file_size(entries.front()), size);
+    // A sample range well inside the stream is drawn from the same entry.
+    EXPECT_FALSE(render("long.hk", {"--from", "1000", "--to", "200000"}).isNull());
+    EXPECT_EQ(overviewEntries(dir), entries);
+}
+
 TEST_F(RenderTest, RefusedArguments) {
     const struct {
         std::vector<std::string> args;

@@ -1,6 +1,6 @@
 #pragma once
-// Application folders for one test: configuration and data under a fresh temporary folder,
-// as the XDG variables would place them, removed at the end.
+// Application folders for one test: configuration, data and cache under a fresh temporary
+// folder, as the XDG variables would place them, removed at the end.
 
 #include "../util/temp_dir.h"
 #include "util/app_paths.h"
@@ -13,15 +13,17 @@ namespace harvik::test {
 struct TempAppPaths {
     TempAppPaths() {
         std::filesystem::create_directories(root / "bin");
-        const auto config = root / "config", data = root / "data";
-        paths = resolveAppPaths(root / "bin",
-                                [config, data](const char* name) -> std::optional<std::string> {
-                                    if (std::string_view(name) == "XDG_CONFIG_HOME")
-                                        return config.string();
-                                    if (std::string_view(name) == "XDG_DATA_HOME")
-                                        return data.string();
-                                    return std::nullopt;
-                                });
+        const auto config = root / "config", data = root / "data", cache = root / "cache";
+        paths = resolveAppPaths(
+            root / "bin", [config, data, cache](const char* name) -> std::optional<std::string> {
+                if (std::string_view(name) == "XDG_CONFIG_HOME")
+                    return config.string();
+                if (std::string_view(name) == "XDG_DATA_HOME")
+                    return data.string();
+                if (std::string_view(name) == "XDG_CACHE_HOME")
+                    return cache.string();
+                return std::nullopt;
+            });
     }
 
     TempDir root;

@@ -38,13 +38,16 @@ TEST_F(AppPathsTest, XdgDefaultsUnderHome) {
     EXPECT_EQ(p.iniFile(), dir / "home/.config/Harvik/Harvik.ini");
     EXPECT_EQ(p.layoutFile(), dir / "home/.config/Harvik/Desktop.cfg");
     EXPECT_EQ(p.dataPath("Options/WorkSpace"), dir / "home/.local/share/Harvik/Options/WorkSpace");
+    EXPECT_EQ(p.overviewCacheDir(), dir / "home/.cache/Harvik/overviews");
 }
 
 TEST_F(AppPathsTest, XdgVariablesWhenAbsolute) {
     vars["XDG_CONFIG_HOME"] = (dir / "cfg").string();
     vars["XDG_DATA_HOME"] = "relative/data";
+    vars["XDG_CACHE_HOME"] = (dir / "cache").string();
     const AppPaths p = resolveAppPaths(exeDir, env());
     EXPECT_EQ(p.configDir, dir / "cfg/Harvik");
+    EXPECT_EQ(p.cacheDir, dir / "cache/Harvik");
     EXPECT_EQ(p.dataDir, dir / "home/.local/share/Harvik");
     vars["XDG_DATA_HOME"] = "";
     EXPECT_EQ(resolveAppPaths(exeDir, env()).dataDir, dir / "home/.local/share/Harvik");
@@ -57,6 +60,7 @@ TEST_F(AppPathsTest, PortableWhenHarvikIniIsBesideTheExecutable) {
     EXPECT_EQ(p.configDir, exeDir);
     EXPECT_EQ(p.dataDir, exeDir);
     EXPECT_EQ(p.iniFile(), exeDir / "Harvik.ini");
+    EXPECT_EQ(p.cacheDir, exeDir / "Cache");
 }
 
 TEST_F(AppPathsTest, AFolderNamedHarvikIniIsNotPortableMode) {

@@ -67,7 +67,11 @@ QString fitAxesToView(ChartScene& scene, std::span<const ChannelLook> channels) 
             }
         if (!(lo <= hi))
             continue;
-        const double margin = hi > lo ? (hi - lo) / 20 : 1;
+        // A constant series read from a min/max overview spans the float rounding of its value
+        // (entries are floats rounded outward): that is no range to zoom into either.
+        constexpr double kFloatRounding = 4 * std::numeric_limits<float>::epsilon();
+        const bool flat = hi - lo <= kFloatRounding * std::max(std::abs(lo), std::abs(hi));
+        const double margin = flat ? 1 : (hi - lo) / 20;
         scene.axes()[i].Minimum = lo - margin;
         scene.axes()[i].Maximum = hi + margin;
     }

@@ -318,6 +318,7 @@ bool RecordingCommands::saveRecording(const QString& fileName, Extent extent) {
     window_.refreshRecentFiles();
     if (CommentWindow* comment = comments_ ? comments_->window() : nullptr)
         comment->markSaved();
+    emit savedInFull();
     return true;
 }
 

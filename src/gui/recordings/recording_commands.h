@@ -75,6 +75,10 @@ public:
     using ErrorShower = std::function<void(const QString& caption, const QString& text)>;
     void setErrorShower(ErrorShower shower) { showError_ = std::move(shower); }
 
+signals:
+    // The whole recording was saved (the saved file is the record's source now).
+    void savedInFull();
+
 private:
     bool hasData() const;
     bool saveDialog(Extent extent, int filter);

@@ -2,6 +2,7 @@
 
 #include "acquisition/frame_swap.h"
 #include "acquisition/run_saving.h"
+#include "app/overview_cache_setup.h"
 #include "chart/chart_widget.h"
 #include "chart/scroll_control_bar.h"
 #include "chart/selected_tool.h"
@@ -14,6 +15,7 @@
 #include "scope/chart_commands.h"
 #include "scope/control_group.h"
 #include "scope/lfc_runner.h"
+#include "scope/overview_progress.h"
 #include "scope/record_channels.h"
 #include "scope/run_timer_driver.h"
 #include "scope/scope_chart.h"
@@ -116,6 +118,9 @@ void OscilloscopeWindow::buildChart(QHBoxLayout* layout) {
     column->addWidget(chartWidget_, 1);
     column->addWidget(bar_);
     layout->addLayout(column, 1);
+    overviewProgress_ = new OverviewProgress(*chartWidget_, *chart_, this);
+    connect(overviewProgress_, &OverviewProgress::built, this,
+            &OscilloscopeWindow::storeOverviewWhenBuilt);
 
     connect(bar_, &chart::ChartScrollControlBar::visibleRangeChanged, this,
             [this](double, double) { viewChanged(); });
@@ -271,6 +276,9 @@ void OscilloscopeWindow::changeMode(scope::MeasureMode mode) {
 void OscilloscopeWindow::onNotification(app::Notification code) {
     switch (code) {
     case app::Notification::LoadSettings:
+        if (!context_.paths.cacheDir.empty())
+            overviewCache_ = std::make_unique<OverviewCache>(
+                app::userOverviewCache(context_.paths, context_.configuration));
         channels_.load(context_.configuration, false);
         sweep_.load(context_.configuration);
         if (context_.firstStartSetup && !context_.configuration.hasSection("Osc"))
@@ -368,6 +376,8 @@ std::filesystem::path OscilloscopeWindow::dataDir() const {
 }
 
 void OscilloscopeWindow::beforeUserRun() {
+    // The zoom and scroll keys work on the run at once.
+    chartWidget_->setFocus(Qt::OtherFocusReason);
     if (channels_.logic.autoFirstCylinderMark && channels_.logic.on)
         runMarkSetup({.startedByRun = true});
 }
@@ -520,8 +530,10 @@ void OscilloscopeWindow::streamFinished(const StreamAcqSettings& header) {
     if (!chart_->holdsStream())
         chart_->beginStream(header);
     // A swap file that cannot be opened leaves the live view as it was.
-    if (auto handle = chartHandle(record, record.swapPath()))
+    if (auto handle = chartHandle(record, record.swapPath())) {
         chart_->finishStream(std::move(*handle), 0, header.RecordedBytes, header.RecordedSamples);
+        overviewProgress_->follow();
+    }
 }
 
 void OscilloscopeWindow::showMessage(const scope::RunMessage& message) {
@@ -551,9 +563,41 @@ bool OscilloscopeWindow::showStoredStream() {
     if (!handle)
         return false;
     chart_->beginStream(header);
+    storeWhenBuilt_ = false;
     chart_->finishStream(std::move(*handle), live ? 0 : record.dataOffset(), header.RecordedBytes,
-                         header.RecordedSamples);
+                         header.RecordedSamples,
+                         live ? scope::OverviewCacheSlot{}
+                              : cacheSlotOf(record.sourceFile(), record.dataOffset()));
+    overviewProgress_->follow();
     return true;
+}
+
+scope::OverviewCacheSlot OscilloscopeWindow::cacheSlotOf(const std::filesystem::path& file,
+                                                         std::uint64_t dataOffset) const {
+    if (!overviewCache_)
+        return {};
+    auto identity = identityOf(file, dataOffset);
+    if (!identity)
+        return {};
+    return {overviewCache_.get(), *identity};
+}
+
+void OscilloscopeWindow::recordingSaved() {
+    storeWhenBuilt_ = true;
+    storeOverviewWhenBuilt();
+}
+
+void OscilloscopeWindow::storeOverviewWhenBuilt() {
+    SignalRecord& record = context_.record;
+    if (!storeWhenBuilt_ || overviewProgress_->following())
+        return;
+    storeWhenBuilt_ = false;
+    if (record.state() != DataSourceState::FileStream || !chart_->holdsStream())
+        return;
+    const scope::OverviewCacheSlot slot = cacheSlotOf(record.sourceFile(), record.dataOffset());
+    // The chart reads the stored entry from now on; the pyramid in memory goes.
+    if (slot.cache && chart_->storeOverview(*slot.cache, slot.identity))
+        chartWidget_->refresh();
 }
 
 void OscilloscopeWindow::showOpenedRecording() {
@@ -599,6 +643,8 @@ void OscilloscopeWindow::showOpenedRecording() {
     control_->recordingReplaced(record.state(), record.frames(),
                                 record.state() != DataSourceState::None);
     afterCommand();
+    // The zoom and scroll keys work on the recording at once.
+    chartWidget_->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- DebugTarget ----

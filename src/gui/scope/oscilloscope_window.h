@@ -5,11 +5,13 @@
 // recorder stream, and keeps the current recording in the signal record.
 
 #include "app/notifications.h"
+#include "decoding/overview_cache.h"
 #include "recordings/hk_recording.h"
 #include "scope/channel_setup.h"
 #include "scope/debug_runner.h"
 #include "scope/lfc_autosetup.h"
 #include "scope/run_control.h"
+#include "scope/stream_chart_source.h"
 #include "scope/sweep_settings.h"
 #include "scope/system_run_clock.h"
 #include "util/app_paths.h"
@@ -48,6 +50,7 @@ class SelectedToolEx;
 class ChannelPanel;
 class ControlGroup;
 class RunTimerDriver;
+class OverviewProgress;
 class ScopeChart;
 class ScopeEngine;
 class SweepPanel;
@@ -98,6 +101,9 @@ public:
     void channelSettingsChanged();
     // Writes the chart over the extent as the save dialog's filter 2-8 names it.
     [[nodiscard]] Status exportChart(int filter, Extent extent, const std::filesystem::path& file);
+    // The recording was saved in full: a stream's overview goes to the overview cache as the
+    // entry of the new file (once it is built).
+    void recordingSaved();
 
 private:
     // RunHost.
@@ -150,6 +156,10 @@ private:
     // The whole stream of the recording (or of the finished run) from its file; false when
     // there is none or it cannot be opened.
     bool showStoredStream();
+    // The overview cache slot of the recording file shown; none without a cache.
+    scope::OverviewCacheSlot cacheSlotOf(const std::filesystem::path& file,
+                                         std::uint64_t dataOffset) const;
+    void storeOverviewWhenBuilt();
     // The sweep's times become the chart's time range (oscilloscope axis).
     void showSweepRange(const SweepSpan& span);
     // The recorder's time range after `samples` samples, with the window placed as `follow` says.
@@ -175,6 +185,9 @@ private:
     chart::ChartScrollControlBar* bar_ = nullptr;
     std::unique_ptr<chart::SelectedToolEx> selection_;
     std::unique_ptr<ScopeChart> chart_;
+    std::unique_ptr<OverviewCache> overviewCache_;
+    OverviewProgress* overviewProgress_ = nullptr;
+    bool storeWhenBuilt_ = false; // a saved stream's overview waits for its build
     QScrollArea* controlPanel_ = nullptr;
     ControlGroup* controlGroup_ = nullptr;
     SweepPanel* sweepPanel_ = nullptr;

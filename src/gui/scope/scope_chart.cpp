@@ -144,14 +144,27 @@ Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_
 }
 
 void ScopeChart::finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t dataOffset,
-                              std::uint64_t bytes, std::uint64_t samples) {
+                              std::uint64_t bytes, std::uint64_t samples,
+                              const scope::OverviewCacheSlot& slot) {
     if (!stream_)
         return;
     stream_->finish(std::make_unique<FileStreamSource>(*handle, dataOffset, bytes),
-                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples);
+                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples, slot);
     // The old handle (if any) goes only after the source that read it has stopped.
     streamFile_ = std::move(handle);
     widget_.refresh();
+}
+
+scope::OverviewBuildProgress ScopeChart::overviewProgress() const {
+    return stream_ ? stream_->buildProgress() : scope::OverviewBuildProgress{};
+}
+
+bool ScopeChart::settleOverview() {
+    return stream_ && stream_->settle();
+}
+
+bool ScopeChart::storeOverview(const OverviewCache& cache, const RecordingIdentity& identity) {
+    return stream_ && stream_->storeOverview(cache, identity);
 }
 
 } // namespace harvik::gui

@@ -37,9 +37,18 @@ public:
     // A stream that is complete, `bytes` stream bytes from dataOffset on in `handle`, a handle
     // of the chart's own (the recording may close or replace its handle while the overview is
     // still being built in the background).
+    // With a slot, the overview comes from the cache entry or is stored there once built.
     void finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t dataOffset,
-                      std::uint64_t bytes, std::uint64_t samples);
+                      std::uint64_t bytes, std::uint64_t samples,
+                      const scope::OverviewCacheSlot& slot = {});
     bool holdsStream() const { return stream_ != nullptr; }
+    // The overview of a finished stream being built in the background (nothing building without
+    // a stream).
+    scope::OverviewBuildProgress overviewProgress() const;
+    // Takes over the finished overview once it is built; true when the chart should repaint.
+    bool settleOverview();
+    // Stores the stream's overview as the entry of the file it was saved to.
+    bool storeOverview(const OverviewCache& cache, const RecordingIdentity& identity);
 
 private:
     chart::ChannelLook lookOf(int channel) const;

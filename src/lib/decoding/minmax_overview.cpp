@@ -1,5 +1,7 @@
 #include "decoding/minmax_overview.h"
 
+#include "decoding/overview_columns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,36 +10,17 @@
 namespace harvik {
 namespace {
 
-// Enough levels for 64 x 16^9 (about 4 x 10^12) samples per series.
-constexpr unsigned kLevels = 10;
+using overview_detail::floatAbove;
+using overview_detail::floatBelow;
+using overview_detail::kInfinity;
+
+constexpr unsigned kLevels = kOverviewLevels;
 // Entries are stored in chunks that never move, so readers can use them while the writer adds.
 constexpr std::uint64_t kChunkEntries = 4096;
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kFloatMax = std::numeric_limits<float>::max();
 
 struct Entry {
     float min, max;
 };
-
-// The largest float not above v, and the smallest not below.
-float floatBelow(double v) {
-    if (v > kFloatMax)
-        return std::numeric_limits<float>::max();
-    if (v < -kFloatMax)
-        return -std::numeric_limits<float>::infinity();
-    const float f = static_cast<float>(v);
-    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
-}
-
-float floatAbove(double v) {
-    if (v < -kFloatMax)
-        return std::numeric_limits<float>::lowest();
-    if (v > kFloatMax)
-        return std::numeric_limits<float>::infinity();
-    const float f = static_cast<float>(v);
-    return f < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
-}
 
 // A running minimum and maximum of `count` items (samples at level 0, entries of the level
 // below otherwise).
@@ -75,11 +58,6 @@ void minMaxOf(const double* values, std::uint64_t count, Accumulator& into) {
              std::max(std::max(hi0, hi1), std::max(hi2, hi3)));
 }
 
-// Column i of [0, span) split into k: starts at span x i / k (without overflow).
-std::uint64_t columnStart(std::uint64_t span, std::uint64_t i, std::uint64_t k) {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(span) * i / k);
-}
-
 } // namespace
 
 struct MinMaxOverview::Series {
@@ -110,7 +88,7 @@ MinMaxOverview::MinMaxOverview(unsigned seriesCount)
 
 MinMaxOverview::~MinMaxOverview() = default;
 
-std::uint64_t MinMaxOverview::entrySamples(unsigned level) {
+std::uint64_t OverviewReader::entrySamples(unsigned level) {
     std::uint64_t samples = kOverviewFirstLevel;
     for (unsigned l = 0; l < level; ++l)
         samples *= kOverviewLevelFactor;
@@ -182,43 +160,50 @@ bool MinMaxOverview::columns(unsigned series, std::uint64_t first, std::uint64_t
                              std::span<MinMax> out) const {
     if (out.empty() || series >= seriesCount_ || first >= last)
         return false;
-    const std::uint64_t span = last - first;
-    const std::uint64_t k = out.size();
-    const std::uint64_t narrowest = span / k;
-    if (narrowest < kOverviewFirstLevel)
+    const auto level = overview_detail::queryLevel(last - first, out.size());
+    if (!level)
         return false;
-    unsigned level = 0;
-    while (level + 1 < kLevels && entrySamples(level + 1) <= narrowest)
-        ++level;
-    const std::uint64_t width = entrySamples(level);
-
     std::shared_lock lock(mutex_);
     const Series& s = *series_[series];
-    const std::uint64_t samples = published_->samples;
-    const std::uint64_t complete = published_->complete[series][level];
-    // The samples after the level's last whole entry.
-    Accumulator tail;
-    for (unsigned l = 0; l <= level; ++l)
-        tail.add(published_->pending[series][l].min, published_->pending[series][l].max);
+    overview_detail::LevelView view;
+    view.samples = published_->samples;
+    view.width = entrySamples(*level);
+    view.complete = published_->complete[series][*level];
+    for (unsigned l = 0; l <= *level; ++l)
+        view.tail.add(published_->pending[series][l].min, published_->pending[series][l].max);
+    overview_detail::fillColumns(
+        view, first, last,
+        [&](std::uint64_t e) {
+            const Entry& entry = s.entry(*level, e);
+            return overview_detail::Range{entry.min, entry.max};
+        },
+        out);
+    return true;
+}
 
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    for (std::uint64_t i = 0; i < k; ++i) {
-        const std::uint64_t c0 = first + columnStart(span, i, k);
-        const std::uint64_t c1 = first + columnStart(span, i + 1, k);
-        if (c0 >= samples) {
-            out[i] = {kNaN, kNaN};
-            continue;
-        }
-        const std::uint64_t e0 = c0 / width;
-        const std::uint64_t e1 = (std::min(c1, samples) - 1) / width;
-        Accumulator a;
-        for (std::uint64_t e = e0; e <= e1 && e < complete; ++e) {
-            const Entry& entry = s.entry(level, e);
-            a.add(entry.min, entry.max);
-        }
-        if (e1 >= complete)
-            a.add(tail.min, tail.max);
-        out[i] = {floatBelow(a.min), floatAbove(a.max)};
+std::uint64_t MinMaxOverview::completeEntries(unsigned level) const {
+    return level < kLevels ? samples() / entrySamples(level) : 0;
+}
+
+MinMax MinMaxOverview::tail(unsigned series, unsigned level) const {
+    overview_detail::Range tail;
+    std::shared_lock lock(mutex_);
+    if (series < seriesCount_)
+        for (unsigned l = 0; l <= level && l < kLevels; ++l)
+            tail.add(published_->pending[series][l].min, published_->pending[series][l].max);
+    return {tail.min, tail.max};
+}
+
+bool MinMaxOverview::entries(unsigned series, unsigned level, std::uint64_t first,
+                             std::span<MinMax> out) const {
+    std::shared_lock lock(mutex_);
+    if (series >= seriesCount_ || level >= kLevels || first > published_->complete[series][level] ||
+        out.size() > published_->complete[series][level] - first)
+        return false;
+    const Series& s = *series_[series];
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Entry& entry = s.entry(level, first + i);
+        out[i] = {entry.min, entry.max};
     }
     return true;
 }

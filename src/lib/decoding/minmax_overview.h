@@ -23,24 +23,15 @@ struct MinMax {
 
 inline constexpr unsigned kOverviewFirstLevel = 64;  // samples per level-0 entry
 inline constexpr unsigned kOverviewLevelFactor = 16; // each level 16 times coarser
+// Enough levels for 64 x 16^9 (about 4 x 10^12) samples per series.
+inline constexpr unsigned kOverviewLevels = 10;
 
-// Min/max pyramid over the decoded series of one recording. Thread-safe: one writer appends
-// while readers query concurrently.
-class MinMaxOverview {
+// A min/max pyramid that answers column queries: built in memory, or stored in a file.
+class OverviewReader {
 public:
-    explicit MinMaxOverview(unsigned seriesCount);
-    ~MinMaxOverview();
-    MinMaxOverview(const MinMaxOverview&) = delete;
-    MinMaxOverview& operator=(const MinMaxOverview&) = delete;
-
-    unsigned seriesCount() const { return seriesCount_; }
-    std::uint64_t samples() const; // samples covered so far (per series)
-
-    // Appends `count` samples of every series, position-major like DecodedSamples::Values: the
-    // sample i of series s is values[s x count + i]. A span shorter than seriesCount x count
-    // appends nothing. One writer at a time.
-    void append(std::span<const double> values, std::uint64_t count);
-
+    virtual ~OverviewReader() = default;
+    virtual unsigned seriesCount() const = 0;
+    virtual std::uint64_t samples() const = 0; // samples covered (per series)
     // Fills out[i] with min/max of series s over column i of [first, last) split into out.size()
     // equal columns (column i is [first + i x span / k, first + (i + 1) x span / k), span =
     // last - first, k = out.size()). The level read is the coarsest whose entries are no wider
@@ -50,11 +41,41 @@ public:
     // Returns false, leaving out unchanged, when a column would span fewer samples than one
     // level-0 entry (the caller decodes raw samples instead), when out is empty or the series
     // does not exist.
-    bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
-                 std::span<MinMax> out) const;
+    virtual bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
+                         std::span<MinMax> out) const = 0;
 
     // Samples per entry at a level: 64 x 16^level.
     static std::uint64_t entrySamples(unsigned level);
+};
+
+// Min/max pyramid over the decoded series of one recording, built in memory. Thread-safe: one
+// writer appends while readers query concurrently.
+class MinMaxOverview final : public OverviewReader {
+public:
+    explicit MinMaxOverview(unsigned seriesCount);
+    ~MinMaxOverview() override;
+    MinMaxOverview(const MinMaxOverview&) = delete;
+    MinMaxOverview& operator=(const MinMaxOverview&) = delete;
+
+    unsigned seriesCount() const override { return seriesCount_; }
+    std::uint64_t samples() const override;
+
+    // Appends `count` samples of every series, position-major like DecodedSamples::Values: the
+    // sample i of series s is values[s x count + i]. A span shorter than seriesCount x count
+    // appends nothing. One writer at a time.
+    void append(std::span<const double> values, std::uint64_t count);
+
+    bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
+                 std::span<MinMax> out) const override;
+
+    // For storing the pyramid, while no writer appends. Whole entries at a level: samples() /
+    // entrySamples(level) for every series.
+    std::uint64_t completeEntries(unsigned level) const;
+    // The samples after the level's last whole entry, as one min/max ({+inf, -inf} for none).
+    MinMax tail(unsigned series, unsigned level) const;
+    // Copies entries [first, first + out.size()) of a level; false when they are not all there.
+    bool entries(unsigned series, unsigned level, std::uint64_t first, std::span<MinMax> out) const;
+
     // Bytes held for the entries (for memory checks).
     std::uint64_t memoryBytes() const;
 

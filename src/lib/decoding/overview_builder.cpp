@@ -27,6 +27,10 @@ Result<std::uint64_t> decodableSamples(const StreamAcqSettings& h, StreamSource&
 
 } // namespace
 
+Result<std::uint64_t> overviewSamples(const StreamAcqSettings& settings, StreamSource& source) {
+    return decodableSamples(settings, source, 0);
+}
+
 unsigned overviewSeriesCount(const StreamAcqSettings& settings) {
     return settings.ActiveCount + 1u;
 }
@@ -36,7 +40,7 @@ OverviewBuilder::OverviewBuilder(const StreamAcqSettings& settings, MinMaxOvervi
 
 Status OverviewBuilder::build(StreamSource& source, std::stop_token stop,
                               const OverviewProgress& progress) {
-    const auto total = decodableSamples(settings_, source, 0);
+    const auto total = overviewSamples(settings_, source);
     if (!total)
         return Error{total.error()};
     return appendRange(source, *total, *total, stop, progress);

@@ -20,6 +20,10 @@ namespace harvik {
 // Series of a stream recording's overview: its positions and input L.
 unsigned overviewSeriesCount(const StreamAcqSettings& settings);
 
+// Samples the overview of a whole recording covers: the header's RecordedSamples, or fewer when
+// the source holds fewer; an error when the decoder refuses the header.
+Result<std::uint64_t> overviewSamples(const StreamAcqSettings& settings, StreamSource& source);
+
 // Samples done and samples in all, after every block.
 using OverviewProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 

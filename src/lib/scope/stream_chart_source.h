@@ -1,17 +1,25 @@
 #pragma once
 // A recorder stream as the chart's sample source: decoded ranges for close views and the
 // min/max overview for far ones, each series in its channel's unit. The stream may still grow
-// (a live run) or be a finished recording whose overview is built on a worker thread.
+// (a live run) or be a finished recording whose overview comes from the overview cache or is
+// built on a worker thread.
+//
+// Threads: every member is called on one thread (the chart's), except buildProgress(), which
+// any thread may call. The worker never calls back: the owner polls buildProgress() and calls
+// settle() once the build is done.
 
 #include "chart/sample_source.h"
 #include "decoding/decode_samples.h"
 #include "decoding/minmax_overview.h"
 #include "decoding/overview_builder.h"
+#include "decoding/overview_cache.h"
 #include "decoding/stream_source.h"
 #include "recordings/stream_acq_settings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,6 +29,20 @@ namespace harvik::scope {
 struct SeriesScale {
     double gain = 1;
     double offset = 0;
+};
+
+// Where a finished stream's overview is kept between opens: the cache and the identity of the
+// recording file the stream belongs to.
+struct OverviewCacheSlot {
+    const OverviewCache* cache = nullptr;
+    RecordingIdentity identity;
+};
+
+// How far the overview of a finished stream has come.
+struct OverviewBuildProgress {
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool building = false; // a worker still builds it (settle() is due once it is not)
 };
 
 class StreamChartSource final : public chart::SampleSource {
@@ -41,13 +63,24 @@ public:
     // Live run: the stream now holds `samples` (its bytes readable through `source`); the
     // overview takes what later data cannot change.
     [[nodiscard]] Status grow(std::unique_ptr<StreamSource> source, std::uint64_t samples);
-    // A finished stream of `samples`: decoded ranges come from `source`, and the overview is
-    // completed on a worker thread from `overviewSource` (a second reader of the same bytes).
+    // A finished stream of `samples`: decoded ranges come from `source`. The overview is the
+    // cache entry when the slot names one that holds it; otherwise it is completed on a worker
+    // thread from `overviewSource` (a second reader of the same bytes) and, with a slot, stored.
     void finish(std::unique_ptr<StreamSource> source, std::unique_ptr<StreamSource> overviewSource,
-                std::uint64_t samples);
+                std::uint64_t samples, const OverviewCacheSlot& slot = {});
+
+    // Any thread.
+    OverviewBuildProgress buildProgress() const;
+    // Once the worker is done: takes over what it made (the stored entry in place of the
+    // pyramid in memory). True when the overview changed.
+    bool settle();
+    // Stores the complete overview as the entry of a recording file the stream was saved to,
+    // and reads it from there afterwards; false when the overview is not complete yet.
+    bool storeOverview(const OverviewCache& cache, const RecordingIdentity& identity);
 
 private:
     void stopWorker();
+    const OverviewReader& overview() const;
 
     StreamAcqSettings header_;
     unsigned seriesCount_;
@@ -55,8 +88,13 @@ private:
     std::unique_ptr<StreamSource> source_;
     std::unique_ptr<StreamSource> overviewSource_;
     std::uint64_t samples_ = 0;
-    MinMaxOverview overview_;
-    OverviewBuilder builder_;
+    // The pyramid in memory while it grows, or what replaced it (a stored entry).
+    std::unique_ptr<MinMaxOverview> building_;
+    std::unique_ptr<OverviewReader> finished_;
+    std::unique_ptr<OverviewReader> madeByWorker_; // handed over by settle()
+    std::atomic<std::uint64_t> done_{0};
+    std::atomic<std::uint64_t> total_{0};
+    std::atomic<bool> workerDone_{true};
     DecodedSamples decoded_;
     std::jthread worker_;
 };

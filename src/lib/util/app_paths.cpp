@@ -62,9 +62,11 @@ AppPaths resolveAppPaths(const fs::path& executableDir, const EnvLookup& env) {
         paths.portable = true;
         paths.configDir = executableDir;
         paths.dataDir = executableDir;
+        paths.cacheDir = executableDir / "Cache";
     } else {
         paths.configDir = xdgFolder(env, "XDG_CONFIG_HOME", ".config");
         paths.dataDir = xdgFolder(env, "XDG_DATA_HOME", fs::path(".local") / "share");
+        paths.cacheDir = xdgFolder(env, "XDG_CACHE_HOME", ".cache");
     }
     const fs::path installed = (executableDir / ".." / "share" / "harvik").lexically_normal();
     std::error_code ec;

@@ -20,18 +20,21 @@ struct AppPaths {
     std::filesystem::path dataDir;    // Data/, Options/, Screen/, Remark/, Log/, Etalon/,
                                       // the catalogues and the swap file
     std::filesystem::path factoryDir; // read-only files installed with the program (may not exist)
+    std::filesystem::path cacheDir;   // what can be made again (the overviews of recordings)
     bool portable = false;
 
     std::filesystem::path iniFile() const { return configDir / "Harvik.ini"; }
     std::filesystem::path layoutFile() const { return configDir / "Desktop.cfg"; }
     // dataDir / relative, e.g. "Data" or "Options/WorkSpace".
     std::filesystem::path dataPath(std::string_view relative) const { return dataDir / relative; }
+    std::filesystem::path overviewCacheDir() const { return cacheDir / "overviews"; }
 };
 
 // Portable mode: a writable Harvik.ini in a writable folder beside the executable keeps
-// everything there (configDir = dataDir = executableDir).
+// everything there (configDir = dataDir = executableDir, cacheDir = executableDir/Cache).
 // Otherwise XDG: configDir = $XDG_CONFIG_HOME/Harvik (default ~/.config/Harvik), dataDir =
-// $XDG_DATA_HOME/Harvik (default ~/.local/share/Harvik). Relative XDG values are ignored, as
+// $XDG_DATA_HOME/Harvik (default ~/.local/share/Harvik), cacheDir = $XDG_CACHE_HOME/Harvik
+// (default ~/.cache/Harvik). Relative XDG values are ignored, as
 // the XDG rules demand; without a usable $HOME the home folder comes from the user database.
 // factoryDir = executableDir/../share/harvik when that folder exists, else $HARVIK_FACTORY_DIR
 // when set, else executableDir/../share/harvik anyway.

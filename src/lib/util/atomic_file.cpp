@@ -93,12 +93,23 @@ Status writeFileAtomically(const std::filesystem::path& target,
 }
 
 Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& target) {
+    return createWith(target, false);
+}
+
+Result<AtomicFileWriter> AtomicFileWriter::createUnique(const std::filesystem::path& target) {
+    return createWith(target, true);
+}
+
+Result<AtomicFileWriter> AtomicFileWriter::createWith(const std::filesystem::path& target,
+                                                      bool unique) {
     struct stat old {};
     const bool targetExists = ::stat(target.c_str(), &old) == 0;
     if (targetExists && S_ISDIR(old.st_mode))
         return Error{describe("cannot replace", target, EISDIR)};
-    std::filesystem::path tmp = temporaryPathFor(target);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string tmp = unique ? target.string() + ".XXXXXX.tmp" : temporaryPathFor(target).string();
+    constexpr int kSuffix = 4; // ".tmp" after the six characters mkostemps fills in
+    const int fd = unique ? ::mkostemps(tmp.data(), kSuffix, O_CLOEXEC)
+                          : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return Error{describe("cannot create", tmp, errno)};
     AtomicFileWriter writer(target, std::move(tmp), fd);

@@ -28,6 +28,9 @@ public:
     // Fails when the target is a directory or the .tmp cannot be created. The .tmp takes over
     // the permission bits of an existing target.
     static Result<AtomicFileWriter> create(const std::filesystem::path& target);
+    // The same with a .tmp of its own ("<target>.XXXXXX.tmp"), for targets that several
+    // processes may write at once (the last rename wins, and each rename moves a whole file).
+    static Result<AtomicFileWriter> createUnique(const std::filesystem::path& target);
 
     AtomicFileWriter(AtomicFileWriter&& other) noexcept;
     AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
@@ -45,6 +48,7 @@ public:
     const std::filesystem::path& tempPath() const { return tempPath_; }
 
 private:
+    static Result<AtomicFileWriter> createWith(const std::filesystem::path& target, bool unique);
     AtomicFileWriter(std::filesystem::path target, std::filesystem::path tempPath, int fd)
         : target_(std::move(target)), tempPath_(std::move(tempPath)), fd_(fd) {}
     void abort();
