@@ -62,7 +62,7 @@ TEST_F(RunControlTest, SingleRunAcquiresOneSweepAndReturnsToIdle) {
     EXPECT_FALSE(control.singleDown());
     EXPECT_FALSE(control.running());
     EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
-    EXPECT_TRUE(control.unsavedData());
+    EXPECT_TRUE(host.unsaved);
     EXPECT_FALSE(control.nextDeadline().has_value());
 }
 
@@ -112,7 +112,7 @@ TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
         SCOPED_TRACE(c.name);
         log.clear();
         runOnce();
-        ASSERT_TRUE(control.unsavedData());
+        ASSERT_TRUE(host.unsaved);
         host.answer = c.answer;
         host.saveSucceeds = c.saveSucceeds;
         control.clickRun();
@@ -120,12 +120,23 @@ TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
         EXPECT_EQ(head, c.log);
         EXPECT_EQ(control.runDown(), c.starts);
         if (!c.starts) {
-            EXPECT_TRUE(control.unsavedData());
+            EXPECT_TRUE(host.unsaved);
             EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
         }
         if (c.starts)
             control.keyF11();
     }
+}
+
+// The question follows the record's own flag: data saved outside the run (a fast save, Save
+// as) are not asked about again at the next run.
+TEST_F(RunControlTest, DataSavedBetweenRunsAreNotAskedAbout) {
+    runOnce();
+    host.answer = SaveAnswer::Cancel;
+    host.unsaved = false; // saved from the File menu
+    control.clickRun();
+    EXPECT_EQ(std::ranges::count(log, "ask"), 0);
+    EXPECT_TRUE(control.runDown());
 }
 
 TEST_F(RunControlTest, NoQuestionWhenTheOptionIsOff) {

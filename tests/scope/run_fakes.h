@@ -61,6 +61,7 @@ struct FakeHost : RunHost {
     bool ask = true;
     SaveAnswer answer = SaveAnswer::No;
     bool saveSucceeds = true;
+    bool unsaved = false; // the record's flag: set by new data, cleared by a reset or a save
     bool swapCreates = true;
     bool appendSucceeds = true;
     std::vector<RunMessage> messages;
@@ -77,18 +78,23 @@ struct FakeHost : RunHost {
     std::uint32_t recorderPreTrigger() const override { return 500; }
     double recorderRate() const override { return 1000; }
     bool askBeforeDiscarding() const override { return ask; }
+    bool unsavedData() const override { return unsaved; }
     SaveAnswer askSavePrevious() override {
         log.push_back("ask");
         return answer;
     }
     bool saveRecording() override {
         log.push_back("save");
+        unsaved = unsaved && !saveSucceeds;
         return saveSucceeds;
     }
     void saveRecordingAs(const std::filesystem::path& file) override { autoSaves.push_back(file); }
     std::filesystem::path dataDir() const override { return data; }
     void beforeUserRun() override { log.push_back("beforeUserRun"); }
-    void resetData() override { log.push_back("reset"); }
+    void resetData() override {
+        log.push_back("reset");
+        unsaved = false;
+    }
     std::filesystem::path swapPath() const override { return "/data/Swap.swp"; }
     Status createSwapFile() override {
         log.push_back("createSwap");
@@ -98,10 +104,14 @@ struct FakeHost : RunHost {
         log.push_back("appendFrame");
         return appendSucceeds ? Status{} : Status{Error{"no"}};
     }
-    void showSweep(const Sweep&) override { log.push_back("showSweep"); }
+    void showSweep(const Sweep&) override {
+        log.push_back("showSweep");
+        unsaved = true;
+    }
     void showFrame(std::size_t k) override { log.push_back("showFrame " + std::to_string(k)); }
     void showStream(std::uint64_t samples, const FollowUpdate& follow) override {
         log.push_back("showStream " + std::to_string(samples));
+        unsaved = true;
         lastFollow = follow;
     }
     void streamFinished(const StreamAcqSettings&) override { log.push_back("streamFinished"); }

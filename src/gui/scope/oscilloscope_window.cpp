@@ -350,6 +350,10 @@ bool OscilloscopeWindow::askBeforeDiscarding() const {
     return context_.askBeforeDiscarding && context_.askBeforeDiscarding();
 }
 
+bool OscilloscopeWindow::unsavedData() const {
+    return context_.record.unsavedData();
+}
+
 scope::SaveAnswer OscilloscopeWindow::askSavePrevious() {
     const auto answer =
         QMessageBox::warning(this, QStringLiteral("Harvik"),

@@ -129,7 +129,7 @@ void RunControl::keyF11() {
 }
 
 void RunControl::start(bool byUser) {
-    if (byUser && host_.askBeforeDiscarding() && unsaved_) {
+    if (byUser && host_.askBeforeDiscarding() && host_.unsavedData()) {
         const SaveAnswer answer = host_.askSavePrevious();
         // A save that was cancelled or failed keeps the data: the run does not start.
         if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Yes && !host_.saveRecording())) {
@@ -150,7 +150,6 @@ void RunControl::start(bool byUser) {
     streamSamples_ = 0;
     visibleEnd_ = 1;
     totalRunDays_ = 0;
-    unsaved_ = false;
     chartHasData_ = false;
     bus_.broadcast(Notification::DataReplaced);
 
@@ -295,7 +294,6 @@ void RunControl::restartInNewMode() {
 void RunControl::displaySweep(const Sweep& sweep) {
     if (!chartHasData_)
         chartHasData_ = true;
-    unsaved_ = true;
     host_.showSweep(sweep);
 }
 
@@ -363,7 +361,6 @@ void RunControl::streamData(std::uint64_t samples, double visibleEnd) {
         chartHasData_ = true;
         switchesAcceptClicks_ = true;
     }
-    unsaved_ = true;
     const double rate = host_.recorderRate();
     totalRunDays_ = rate > 0 ? static_cast<double>(samples) / rate / kSecondsPerDay : 0;
     bus_.broadcast(Notification::DataReplaced);

@@ -84,8 +84,6 @@ public:
     bool noTriggerAlarm() const { return noTriggerAlarm_; }
     DataSourceState dataState() const { return state_; }
     bool chartHasData() const { return chartHasData_; }
-    bool unsavedData() const { return unsaved_; }
-    void setUnsavedData(bool unsaved) { unsaved_ = unsaved; }
     double totalRunDays() const { return totalRunDays_; }
     const FrameTable& frames() const { return frames_; }
     std::size_t currentFrame() const { return currentFrame_; }
@@ -131,7 +129,6 @@ private:
     bool restartPending_ = false;
     bool noTriggerAlarm_ = false;
     bool chartHasData_ = false;
-    bool unsaved_ = false;
     bool autoSave_ = false;
     double totalRunDays_ = 0;
     double visibleEnd_ = 1; // the visible end the last stream update reported

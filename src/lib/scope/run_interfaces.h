@@ -63,6 +63,8 @@ public:
 
     // "Сохранить в файле данные о предыдущем сигнале?" when the option asks for it.
     virtual bool askBeforeDiscarding() const = 0;
+    // The recording shown holds data not saved yet (the signal record keeps this flag).
+    virtual bool unsavedData() const = 0;
     virtual SaveAnswer askSavePrevious() = 0;
     // The save command; false when it was cancelled or failed (it has shown its own message).
     virtual bool saveRecording() = 0;
