@@ -1,5 +1,6 @@
 // Harvik: the desktop application.
 #include "acquisition/sidecar.h"
+#include "analysis/sec_options_keeper.h"
 #include "app/command_line.h"
 #include "app/transport_choice.h"
 #include "first_start.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     harvik::gui::CommentModule comments(window.notifications(), window.configuration(),
                                         paths.dataPath("Remark"), &window);
     window.setCommentWindowShower([&comments] { comments.show(); });
+    harvik::gui::SecOptionsKeeper secOptions(window.notifications(), window.configuration());
     harvik::gui::RecordingCommands recordingCommands(window, record, &comments, &catalogues, paths);
     files = &recordingCommands;
     window.panels().setFactory(harvik::gui::Panel::Oscilloscope, [&] {

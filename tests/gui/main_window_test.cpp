@@ -1,3 +1,4 @@
+#include "analysis/sec_options_keeper.h"
 #include "shell/main_window.h"
 #include "util/ini_file.h"
 
@@ -80,6 +81,29 @@ TEST_F(MainWindowTest, LayoutAndSettingsAreRestoredOnTheNextStart) {
     EXPECT_EQ(w->size(), QSize(700, 500));
     EXPECT_EQ(w->dockWidgetArea(w->panels().dock(Panel::Oscilloscope)), Qt::RightDockWidgetArea);
     EXPECT_TRUE(w->action(QStringLiteral("miChannelPanel"))->isChecked());
+}
+
+// The ignition analysis options come from Harvik.ini at start-up and go back at exit, though no
+// analysis window was opened.
+TEST_F(MainWindowTest, AnalysisOptionsAreKeptWithoutTheirWindow) {
+    {
+        IniFile ini;
+        ini.writeInt("Sec", "TimeAbsence", 15);
+        ini.writeBool("Sec", "LockDraw", true);
+        ASSERT_TRUE(ini.save(paths.iniFile()));
+    }
+    auto window = makeWindow();
+    SecOptionsKeeper keeper(window->notifications(), window->configuration());
+    window->startUp();
+    EXPECT_EQ(keeper.options().TimeAbsence, 15);
+    EXPECT_TRUE(keeper.options().LockDraw);
+    analysis::SecOptions changed = keeper.options();
+    changed.FailCycleTime = 0.25;
+    keeper.setOptions(changed);
+    window->close();
+    const auto written = IniFile::load(paths.iniFile());
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(analysis::loadSecOptions(written.value()), changed);
 }
 
 TEST_F(MainWindowTest, CorruptLayoutFileIsIgnored) {

@@ -84,6 +84,7 @@ OscilloscopeWindow::OscilloscopeWindow(OscilloscopeContext context, QWidget* par
         afterCommand();
     };
     engine_ = std::make_unique<ScopeEngine>(context_.session, std::move(handlers));
+    engine_->setRereadCalibration(context_.debug);
     scope::RunHost& host = *this;
     control_ = std::make_unique<scope::RunControl>(*engine_, host, clock_, context_.bus);
     timers_ = new RunTimerDriver(

@@ -59,7 +59,7 @@ void ScopeEngine::prepareDevice() {
         return;
     session->link().reset(kPrepareResetMs);
     QThread::msleep(kPrepareResetMs);
-    if (session->calibrationMissing())
+    if (rereadCalibration_ || session->calibrationMissing())
         session->readCalibration();
 }
 

@@ -31,6 +31,10 @@ public:
         std::function<void(const scope::StreamEnd&)> streamEnded;
     };
 
+    // The service test mode reads the calibration block again before every run; otherwise it is
+    // read only while it is missing.
+    void setRereadCalibration(bool reread) { rereadCalibration_ = reread; }
+
     ScopeEngine(SessionGetter session, Handlers handlers, QObject* parent = nullptr);
     ~ScopeEngine() override;
 
@@ -52,6 +56,7 @@ public:
     void redrawDone();
 
 private:
+    bool rereadCalibration_ = false;
     device::DeviceSession* attachedSession() const;
     void bindTo(device::DeviceSession& session);
 

@@ -49,4 +49,41 @@ void setDefaultPolarity(SecControlPrm& prm) {
         prm.Polarity[i] = 1;
 }
 
+namespace {
+constexpr std::string_view kSection = "Sec";
+
+int readClamped(const IniFile& ini, std::string_view key, int def, int low, int high) {
+    return static_cast<int>(std::clamp<std::int64_t>(ini.readInt(kSection, key, def), low, high));
+}
+} // namespace
+
+SecOptions loadSecOptions(const IniFile& ini) {
+    const SecOptions d;
+    SecOptions o;
+    o.TimeAbsence = readClamped(ini, "TimeAbsence", d.TimeAbsence, 2, 20);
+    o.TimePresence = readClamped(ini, "TimePresence", d.TimePresence, 2, 10);
+    o.TimeContShow = readClamped(ini, "TimeContShow", d.TimeContShow, 1, 10);
+    o.LockDraw = ini.readBool(kSection, "LockDraw", d.LockDraw);
+    o.RestoreOpt = ini.readBool(kSection, "RestoreOpt", d.RestoreOpt);
+    o.AutoPolarity = ini.readBool(kSection, "AutoPolarity", d.AutoPolarity);
+    o.CalcWithLfc = ini.readBool(kSection, "CalcWithLfc", d.CalcWithLfc);
+    o.FailCycleTime = ini.readDouble(kSection, "FailCycleTime", d.FailCycleTime);
+    o.FailRpmDown = ini.readBool(kSection, "FailRpmDown", d.FailRpmDown);
+    o.FailRpmIdle = ini.readBool(kSection, "FailRpmIdle", d.FailRpmIdle);
+    return o;
+}
+
+void saveSecOptions(const SecOptions& o, IniFile& ini) {
+    ini.writeInt(kSection, "TimeAbsence", o.TimeAbsence);
+    ini.writeInt(kSection, "TimePresence", o.TimePresence);
+    ini.writeInt(kSection, "TimeContShow", o.TimeContShow);
+    ini.writeBool(kSection, "LockDraw", o.LockDraw);
+    ini.writeBool(kSection, "RestoreOpt", o.RestoreOpt);
+    ini.writeBool(kSection, "AutoPolarity", o.AutoPolarity);
+    ini.writeBool(kSection, "CalcWithLfc", o.CalcWithLfc);
+    ini.writeDouble(kSection, "FailCycleTime", o.FailCycleTime);
+    ini.writeBool(kSection, "FailRpmDown", o.FailRpmDown);
+    ini.writeBool(kSection, "FailRpmIdle", o.FailRpmIdle);
+}
+
 } // namespace harvik::analysis

@@ -3,6 +3,7 @@
 // window (mode, ignition type, firing order, polarities, channels) and the analysis options of
 // the INI section Sec.
 
+#include "util/ini_file.h"
 #include "util/result.h"
 
 #include <array>
@@ -38,15 +39,23 @@ struct SecControlPrm {
 
 // The analysis options (INI section Sec).
 struct SecOptions {
-    int TimeAbsence = 10; // s
-    int TimePresence = 5; // s
-    int TimeContShow = 2; // s
+    int TimeAbsence = 10;   // s
+    int TimePresence = 5;   // s
+    int TimeContShow = 2;   // s
+    bool LockDraw = false;  // draw the source data while a live run is active
+    bool RestoreOpt = true; // an opened recording brings back the window's settings
     bool AutoPolarity = true;
     bool CalcWithLfc = true;
     double FailCycleTime = 0.05;
     bool FailRpmDown = false;
     bool FailRpmIdle = false;
+    bool operator==(const SecOptions&) const = default;
 };
+
+// The options as section Sec holds them; values outside the options window's ranges are brought
+// within them (contiguous-mode times: absence 2-20 s, presence 2-10 s, panel 1-10 s).
+SecOptions loadSecOptions(const IniFile& ini);
+void saveSecOptions(const SecOptions& options, IniFile& ini);
 
 // The idle speed the check compares with: the car's, or 800 ± 200 rpm without a car.
 struct IdleSpeed {
