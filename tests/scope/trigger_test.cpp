@@ -1,8 +1,10 @@
+#include "chart/marker_model.h"
 #include "device/counters.h"
 #include "scope/acq_records.h"
 #include "scope/level_field.h"
 #include "scope/sweep_settings.h"
 #include "scope/trigger_encoder.h"
+#include "scope/trigger_level.h"
 #include "scope_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,80 @@ TEST_F(RecordsFixture, StreamRecordFillsLevelsOnlyForLevelKindsAndTheLogicWordAl
     EXPECT_EQ(s.Level1, 25);
     EXPECT_EQ(s.Level2, 12);
     EXPECT_EQ(s.LogicWord, 1900 | 1 | 2);
+}
+
+// The trigger marker dragged on channel 1's axis: the pixel gives the level in the sensor's unit,
+// the level goes through the sensor (0.5 V = -10 бар, 4.5 V = 10 бар) and the calibration of
+// the channel's range to the codes the device gets.
+TEST_F(RecordsFixture, TriggerMarkerPixelBecomesTheLevelCodeThroughTheSensor) {
+    catalogue = catalogueWith({linearSensor("p", 0.5, -10, 4.5, 10)});
+    const ChannelConversion conversion = conversionFor(catalogue.findSensor("p"));
+    channels.analogue[0].sensorId = "p";
+    channels.analogue[0].range = rangeSeriesFor(conversion).largest();
+    sweep.trigger = {true, 0, true, true, 0, 5};
+    const AxisSpan span = triggerAxisSpan(sweep, channels, catalogue);
+    ASSERT_EQ(span, (AxisSpan{-10, 10}));
+
+    // The axis' band runs from pixel 400 (bottom) up to pixel 0.
+    const chart::AxisMapping axis{span.low, span.high, 400, 0};
+    struct DragCase {
+        double toPixel;
+        double level;
+        DeviceTrigger expected;
+    };
+    const DragCase cases[] = {
+        // 5 бар = 3.5 V: (3.5 - 0.5) / 0.01 and (3.5 + 0.5) / 0.02.
+        {100, 5, {1, 1, 300, 200, 0}},
+        // Dragged above the band: clamped to its top, 10 бар = 4.5 V.
+        {-50, 10, {1, 1, 400, 250, 0}},
+        // -10 бар = 0.5 V at the bottom.
+        {400, -10, {1, 1, 0, 50, 0}},
+    };
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.toPixel);
+        chart::MarkerModel marker;
+        marker.InitPos = chart::MarkerInitPos::mipValue;
+        marker.setValue(0);
+        marker.axisChanged();
+        marker.update(axis, 0, 400);
+        ASSERT_DOUBLE_EQ(marker.pixel(), 200);
+        marker.startDrag(200);
+        EXPECT_TRUE(marker.dragTo(c.toPixel, axis, 0, 400));
+        EXPECT_DOUBLE_EQ(marker.value(), c.level);
+        sweep.trigger.absoluteLevel = marker.value();
+        EXPECT_EQ(deviceTrigger(inputs()), c.expected);
+    }
+}
+
+TEST(TriggerMarker, StandsOnTheTriggerChannelsAxisOnlyForTheAbsoluteKind) {
+    const std::vector<int> shown = {0, 2, 5, 8}; // axes of channels 1, 3, 6 and input L
+    struct AxisCase {
+        const char* name;
+        TriggerSettings trigger;
+        std::optional<std::size_t> axis;
+    };
+    const AxisCase cases[] = {
+        {"absolute on channel 6", {true, 5, true, true, 1, 5}, 2},
+        {"absolute on channel 1, falling", {true, 0, false, true, 1, 5}, 0},
+        {"channel without an axis", {true, 1, true, true, 1, 5}, std::nullopt},
+        {"trigger off", {false, 5, true, true, 1, 5}, std::nullopt},
+        {"differential", {true, 5, true, false, 1, 5}, std::nullopt},
+        {"logic source", {true, 8, true, true, 1, 5}, std::nullopt},
+        {"no channel", {true, -1, true, true, 1, 5}, std::nullopt},
+    };
+    for (const AxisCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(triggerMarkerAxis(c.trigger, shown), c.axis);
+    }
+    EXPECT_EQ(triggerMarkerAxis({true, 0, true, true, 1, 5}, {}), std::nullopt);
+}
+
+TEST(TriggerMarker, ALevelKeepsItsValueClampedIntoANewAxis) {
+    EXPECT_EQ(levelOnAxis(3, {-10, 10}), 3);
+    EXPECT_EQ(levelOnAxis(30, {-10, 10}), 10);
+    EXPECT_EQ(levelOnAxis(-3, {0, 5}), 0);
+    EXPECT_EQ(levelOnAxis(7, {10, 2}), 7); // a span given high end first
+    EXPECT_EQ(levelOnAxis(1, {10, 2}), 2);
 }
 
 TEST_F(RecordsFixture, DeviceRateIsTheCorrectedRate) {

@@ -21,6 +21,7 @@
 #include "scope/scope_chart.h"
 #include "scope/scope_engine.h"
 #include "scope/sweep_panel.h"
+#include "scope/trigger_marker.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
@@ -172,6 +173,7 @@ void OscilloscopeWindow::buildControls() {
     };
     sweepPanel_ = new SweepPanel(sweep_, channels_, rules_, context_.catalogues.sensors.catalogue,
                                  deviceRate, panel);
+    triggerMarker_ = std::make_unique<TriggerMarker>(*chartWidget_, *chart_, sweep_, *sweepPanel_);
     channelPanel_ = new ChannelPanel(channels_, context_.catalogues.sensors.catalogue,
                                      context_.catalogues.probes.catalogue, panel);
     column->addWidget(controlGroup_);

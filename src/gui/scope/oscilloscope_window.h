@@ -54,6 +54,7 @@ class OverviewProgress;
 class ScopeChart;
 class ScopeEngine;
 class SweepPanel;
+class TriggerMarker;
 struct ChartParts;
 struct SweepSpan;
 
@@ -192,6 +193,7 @@ private:
     QScrollArea* controlPanel_ = nullptr;
     ControlGroup* controlGroup_ = nullptr;
     SweepPanel* sweepPanel_ = nullptr;
+    std::unique_ptr<TriggerMarker> triggerMarker_;
     ChannelPanel* channelPanel_ = nullptr;
     RunTimerDriver* timers_ = nullptr;
     app::Subscription subscription_;

@@ -68,6 +68,7 @@ void ScopeChart::clear() {
     stream_.reset();
     streamFile_.reset();
     memory_.reset();
+    axisChannels_.clear();
     setLooks({});
     widget_.refresh();
 }
@@ -100,6 +101,7 @@ SweepSpan ScopeChart::showSweep(const Sweep& sweep) {
         static_cast<unsigned>(looks.size()), std::move(values), true);
     widget_.scene().setSource(source.get(), {firstTime, 1.0 / period});
     memory_ = std::move(source);
+    axisChannels_ = shown;
     setLooks(std::move(looks));
     if (shown.size() > 1)
         applyTimeShifts(shown, period);
@@ -132,6 +134,8 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
     const double rate = header.Rate > 0 ? header.Rate : 1;
     widget_.scene().setSource(stream_.get(), {0, rate});
+    axisChannels_ = shown;
+    axisChannels_.push_back(kLogicChannel);
     setLooks(std::move(looks));
     if (shown.size() > 1)
         applyTimeShifts(shown, 1 / rate);

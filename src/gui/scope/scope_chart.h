@@ -42,6 +42,8 @@ public:
                       std::uint64_t bytes, std::uint64_t samples,
                       const scope::OverviewCacheSlot& slot = {});
     bool holdsStream() const { return stream_ != nullptr; }
+    // The channel (0-7 analogue, 8 logic) each vertical axis shows, in axis order.
+    const std::vector<int>& axisChannels() const { return axisChannels_; }
     // The overview of a finished stream being built in the background (nothing building without
     // a stream).
     scope::OverviewBuildProgress overviewProgress() const;
@@ -61,6 +63,7 @@ private:
     const scope::ChannelSetup& channels_;
     const sensors::SensorCatalogue& sensors_;
     std::vector<chart::ChannelLook> looks_;
+    std::vector<int> axisChannels_;
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;

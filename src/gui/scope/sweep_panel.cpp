@@ -4,6 +4,8 @@
 #include "scope/channel_panel.h"
 #include "scope/level_field.h"
 #include "scope/limited_field.h"
+#include "scope/trigger_level.h"
+#include "scope/trigger_pictures.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -79,12 +81,15 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     lengthLabel_ = new QLabel(group);
     preTriggerLabel_ = new QLabel(group);
     preTriggerLabel_->setToolTip(QString::fromUtf8(scope::kPreTriggerLabelHint));
-    // The rate knob on the left, the two length fields with their durations beside it.
-    grid->addWidget(rate_, 0, 0, 2, 1);
+    sweepPicture_ = new QLabel(group);
+    // The rate knob on the left, the two length fields with their durations beside it, the
+    // sweep's schematic below them.
+    grid->addWidget(rate_, 0, 0, 3, 1);
     grid->addWidget(preTrigger_, 0, 1);
     grid->addWidget(preTriggerLabel_, 0, 2);
     grid->addWidget(length_, 1, 1);
     grid->addWidget(lengthLabel_, 1, 2);
+    grid->addWidget(sweepPicture_, 2, 1, 1, 2);
     grid->setColumnStretch(2, 1);
 
     connect(length_, &LimitedField::valueChanged, this, [this](double v) {
@@ -143,15 +148,41 @@ void SweepPanel::buildTriggerGroup(QWidget* group) {
         if (!updating_)
             changeTrigger([this, v] { sweep_.trigger.differentialLevel = v; });
     });
-    // The trigger button shows the channel's caption: it takes a row of its own, the edge, kind
-    // and level controls the row below.
+    levelPicture_ = new QLabel(group);
+    absoluteLevel_ = makeLevelField(group);
+    absoluteLevel_->setToolTip(QString::fromUtf8(scope::kTriggerMarkerHint));
+    connect(absoluteLevel_, &LimitedField::valueChanged, this, [this](double v) {
+        if (!updating_)
+            setAbsoluteLevel(v);
+    });
+    // The trigger button shows the channel's caption: it takes a row of its own, the edge and
+    // kind buttons with the absolute level the row below, the differential level the last.
     auto* rows = new QVBoxLayout(group);
     rows->addWidget(trigger_);
     auto* row = new QHBoxLayout;
     rows->addLayout(row);
     for (QWidget* w : std::initializer_list<QWidget*>{rising_, falling_, absolute_,
-                                                      differentialKind_, differential_})
+                                                      differentialKind_, absoluteLevel_})
         row->addWidget(w);
+    auto* levelRow = new QHBoxLayout;
+    rows->addLayout(levelRow);
+    levelRow->addWidget(levelPicture_);
+    levelRow->addWidget(differential_, 1);
+}
+
+void SweepPanel::setAbsoluteLevel(double level) {
+    changeTrigger([this, level] { sweep_.trigger.absoluteLevel = level; });
+}
+
+void SweepPanel::showPictures(const std::string& sweepPicture, const std::string& levelPicture) {
+    if (sweepPicture != sweepPictureName_) {
+        sweepPictureName_ = sweepPicture;
+        sweepPicture_->setPixmap(sweepSchematic(q(sweepPicture)));
+    }
+    if (levelPicture != levelPictureName_) {
+        levelPictureName_ = levelPicture;
+        levelPicture_->setPixmap(triggerLevelPicture(q(levelPicture)));
+    }
 }
 
 void SweepPanel::rebuildTriggerMenu() {
@@ -190,17 +221,6 @@ void SweepPanel::changeTrigger(const std::function<void()>& change) {
     }
 }
 
-double SweepPanel::triggerAxisSpan() const {
-    const int ch = sweep_.trigger.channel;
-    if (ch < 0 || ch >= scope::kAnalogueCount)
-        return 0;
-    const auto conversion =
-        scope::conversionFor(sensors_.findSensor(channels_.analogue[ch].sensorId));
-    const scope::AxisSpan span = scope::axisSpan(conversion, scope::rangeSeriesFor(conversion),
-                                                 channels_.analogue[ch].range);
-    return span.high - span.low;
-}
-
 void SweepPanel::setNoTriggerAlarm(bool alarm) {
     alarm_ = alarm;
     showTrigger();
@@ -227,7 +247,15 @@ void SweepPanel::showTrigger() {
     absolute_->setChecked(sweep_.trigger.absolute);
     differentialKind_->setChecked(!sweep_.trigger.absolute);
 
-    const scope::LevelLimits limits = scope::differentialLimits(triggerAxisSpan());
+    const scope::AxisSpan span = scope::triggerAxisSpan(sweep_, channels_, sensors_);
+    absoluteLevel_->setEnabled(v.markerVisible);
+    absoluteLevel_->setLimits(std::min(span.low, span.high), std::max(span.low, span.high));
+    absoluteLevel_->setDecimals(
+        scope::levelDecimals(scope::levelStep(sweep_.trigger.absoluteLevel, span.low, span.high)));
+    if (!absoluteLevel_->hasFocus())
+        absoluteLevel_->setValue(sweep_.trigger.absoluteLevel);
+
+    const scope::LevelLimits limits = scope::differentialLimits(span.high - span.low);
     differential_->setEnabled(v.differentialEnabled);
     differential_->setLimits(limits.min, limits.max);
     const double step = scope::levelStep(sweep_.trigger.differentialLevel, limits.min, limits.max);
@@ -265,7 +293,9 @@ void SweepPanel::refresh() {
     preTrigger_->setVisible(v.preTriggerShown);
     preTriggerLabel_->setVisible(v.preTriggerShown);
     showTrigger();
+    showPictures(v.picture, scope::triggerView(sweep_, channels_).levelPicture);
     updating_ = false;
+    emit refreshed();
 }
 
 } // namespace harvik::gui

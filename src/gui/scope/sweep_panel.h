@@ -1,7 +1,8 @@
 #pragma once
 // The sweep group (" Развертка ": rate knob, record length, pre-trigger) and the trigger group
-// (" Синхро ": trigger button with its channel menu, edge, kind, differential level) of the
-// oscilloscope window, over the settings models of src/lib/scope.
+// (" Синхро ": trigger button with its channel menu, edge, kind, absolute and differential
+// levels) of the oscilloscope window with their pictures, over the settings models of
+// src/lib/scope.
 
 #include "scope/sweep_settings.h"
 #include "sensors/catalogue.h"
@@ -42,6 +43,9 @@ public:
     LimitedField* lengthField() const { return length_; }
     LimitedField* preTriggerField() const { return preTrigger_; }
     LimitedField* differentialField() const { return differential_; }
+    LimitedField* absoluteLevelField() const { return absoluteLevel_; }
+    // The absolute level set from outside (the trigger marker), as a trigger change.
+    void setAbsoluteLevel(double level);
     // The no-trigger indication: the pressed trigger button turns red.
     void setNoTriggerAlarm(bool alarm);
 
@@ -50,6 +54,8 @@ signals:
     void settingsChanged();
     // A trigger setting changed (a running triggered acquisition restarts).
     void triggerChanged();
+    // The settings were shown again (after any change, from the panel or from outside).
+    void refreshed();
 
 private:
     void buildSweepGroup(QWidget* group);
@@ -57,7 +63,7 @@ private:
     void rebuildTriggerMenu();
     void showTrigger();
     void changeTrigger(const std::function<void()>& change);
-    double triggerAxisSpan() const;
+    void showPictures(const std::string& sweepPicture, const std::string& levelPicture);
 
     scope::SweepSettings& sweep_;
     scope::ChannelSetup& channels_;
@@ -79,6 +85,12 @@ private:
     QToolButton* absolute_ = nullptr;
     QToolButton* differentialKind_ = nullptr;
     LimitedField* differential_ = nullptr;
+    LimitedField* absoluteLevel_ = nullptr;
+    QLabel* sweepPicture_ = nullptr;
+    QLabel* levelPicture_ = nullptr;
+    // The names of the pictures shown: a picture is drawn again only when its name changes.
+    std::string sweepPictureName_;
+    std::string levelPictureName_;
 };
 
 } // namespace harvik::gui

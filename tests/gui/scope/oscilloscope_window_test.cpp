@@ -10,8 +10,12 @@
 #include "device/device_session.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
+#include "scope/acq_records.h"
 #include "scope/control_group.h"
+#include "scope/limited_field.h"
 #include "scope/oscilloscope_window.h"
+#include "scope/sweep_panel.h"
+#include "scope/trigger_marker.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
@@ -151,6 +155,105 @@ TEST_F(OscilloscopeWindowTest, SingleRunTakesOneSweepAndReturnsToIdle) {
     ASSERT_TRUE(record.sweep());
     EXPECT_EQ(record.sweep()->header.Length, window->sweep().recordOsc);
     EXPECT_TRUE(saved.empty()); // automatic save is off
+}
+
+// Channel 1 through a sensor (0.5 V = -10 бар, 4.5 V = 10 бар): dragging the trigger marker on
+// its axis sets the level in бар, the level field follows, and the code the device gets is the
+// level's volts through the sensor and the calibration; a typed level moves the marker.
+TEST_F(OscilloscopeWindowTest, TheTriggerMarkersDragSetsTheLevelCodeThroughTheSensor) {
+    sensors::Sensor sensor;
+    sensor.id = "p";
+    sensor.name = "Датчик давления";
+    sensor.kind = sensors::ConversionKind::Linear;
+    sensor.x1 = 0.5;
+    sensor.y1 = -10;
+    sensor.x2 = 4.5;
+    sensor.y2 = 10;
+    sensor.unit = "бар";
+    catalogues.sensors.catalogue.categories.push_back({});
+    catalogues.sensors.catalogue.categories[0].sensors.push_back(sensor);
+
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    scope::ChannelSetup& channels = window->channels();
+    for (int ch = 1; ch < scope::kAnalogueCount; ++ch)
+        channels.analogue[ch].on = false;
+    channels.analogue[0].sensorId = "p";
+    channels.analogue[0].range = 10;
+    window->channelSettingsChanged();
+    window->controlGroup().singleButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().singleDown(), 15000);
+
+    auto* panel = window->findChild<SweepPanel*>();
+    ASSERT_NE(panel, nullptr);
+    TriggerMarker* marker = nullptr;
+    for (auto* tool : window->chartWidget().scene().tools().tools())
+        if (auto* found = dynamic_cast<TriggerMarker*>(tool))
+            marker = found;
+    ASSERT_NE(marker, nullptr);
+    window->chartWidget().repaint();
+    EXPECT_FALSE(marker->axis()) << "hidden while the trigger is off";
+
+    window->sweep().trigger = {true, 0, true, true, 2.5, 5};
+    window->refreshControls();
+    window->chartWidget().repaint();
+    ASSERT_EQ(marker->axis(), std::optional<std::size_t>{0});
+    EXPECT_DOUBLE_EQ(marker->value(), 2.5);
+    EXPECT_EQ(marker->PenColor, window->chartWidget().scene().axes()[0].Color);
+    EXPECT_TRUE(panel->absoluteLevelField()->isEnabled());
+
+    const device::Calibration calibration = session->calibration();
+    const auto deviceTrigger = [&] {
+        return scope::deviceTrigger(
+            {channels, window->sweep(), calibration, catalogues.sensors.catalogue});
+    };
+    const std::uint16_t codeBefore = deviceTrigger().level1;
+
+    // Drag the icon up to a quarter of the plot's height.
+    const QPoint icon = marker->iconRect().center();
+    const auto& scene = window->chartWidget().scene();
+    const harvik::chart::AxisMapping axis = scene.valueMapping(0);
+    const int target =
+        static_cast<int>(axis.pixelOf(axis.Minimum) * 0.25 + axis.pixelOf(axis.Maximum) * 0.75);
+    QWidget* chart = &window->chartWidget();
+    QTest::mousePress(chart, Qt::LeftButton, {}, icon);
+    QTest::mouseMove(chart, QPoint(icon.x(), (icon.y() + target) / 2));
+    QTest::mouseMove(chart, QPoint(icon.x(), target));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(icon.x(), target));
+
+    const double level = window->sweep().trigger.absoluteLevel;
+    EXPECT_DOUBLE_EQ(level, marker->value());
+    EXPECT_NEAR(level, axis.valueAt(target), std::abs(axis.Maximum - axis.Minimum) / 100);
+    EXPECT_GT(level, 2.5);
+    EXPECT_DOUBLE_EQ(panel->absoluteLevelField()->value(), level);
+    // The level's volts through the sensor: (level + 12.5) / 5.
+    const int range = channels.rangeCodes(calibration, catalogues.sensors.catalogue)[0];
+    const std::uint16_t code = device::VoltsToCode(calibration, range, 0, (level + 12.5) / 5,
+                                                   device::ConverterPath::First, true);
+    EXPECT_EQ(deviceTrigger().level1, code);
+    EXPECT_NE(code, codeBefore);
+
+    // A level typed into the field moves the marker.
+    LimitedField* field = panel->absoluteLevelField();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("-4"));
+    window->chartWidget().repaint();
+    EXPECT_DOUBLE_EQ(window->sweep().trigger.absoluteLevel, -4);
+    EXPECT_DOUBLE_EQ(marker->value(), -4);
+    EXPECT_NEAR(marker->pixel(), scene.valueMapping(0).pixelOf(-4), 1);
+
+    // The differential kind hides the marker.
+    for (auto* button : panel->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("D"))
+            button->click();
+    EXPECT_FALSE(window->sweep().trigger.absolute);
+    EXPECT_FALSE(marker->axis());
+    EXPECT_FALSE(panel->absoluteLevelField()->isEnabled());
 }
 
 TEST_F(OscilloscopeWindowTest, ModeButtonsOfOtherModesAreLockedDuringARecorderRun) {
