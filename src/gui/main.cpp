@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     harvik::gui::DeviceController device;
     harvik::gui::MainWindow* mainWindow = nullptr;
     harvik::gui::RecordingCommands* files = nullptr;
+    harvik::gui::OscilloscopeWindow* scope = nullptr;
     harvik::gui::ShellHooks hooks;
     hooks.openRecording = [&files](const QString& name) {
         return files->openFile(name, true);
@@ -71,6 +72,17 @@ int main(int argc, char** argv) {
     };
     hooks.selectionShown = [&files] {
         return files != nullptr && files->hasSelection();
+    };
+    hooks.copySelection = [&scope](int format) {
+        if (scope)
+            scope->copySelection(static_cast<harvik::gui::chart::ExportFormat>(format));
+    };
+    hooks.chartHoldsData = [&scope] {
+        return scope != nullptr && scope->chartHoldsData();
+    };
+    hooks.editSelectionBounds = [&scope] {
+        if (scope)
+            scope->editSelectionBounds();
     };
     hooks.askBeforeDataLost = [&files] {
         return files->askBeforeReplacing();
@@ -129,6 +141,7 @@ int main(int argc, char** argv) {
             harvik::app::DeviceChoice::Simulator)
             context.firstStartSetup = harvik::gui::simulatedEngineSetup(options.scenario);
         auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));
+        scope = oscilloscope;
         QObject::connect(&recordingCommands, &harvik::gui::RecordingCommands::savedInFull,
                          oscilloscope, &harvik::gui::OscilloscopeWindow::recordingSaved);
         recordingCommands.setSelectionSource(

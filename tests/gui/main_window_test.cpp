@@ -106,6 +106,47 @@ TEST_F(MainWindowTest, AnalysisOptionsAreKeptWithoutTheirWindow) {
     EXPECT_EQ(analysis::loadSecOptions(written.value()), changed);
 }
 
+// The Edit menu's copies follow the selection, the bounds dialog the chart's data, and each entry
+// reaches the oscilloscope's command.
+TEST_F(MainWindowTest, EditMenuChartEntriesFollowTheChartAndDoTheirJob) {
+    bool selection = false;
+    bool data = false;
+    std::vector<int> copies;
+    int boundsAsked = 0;
+    ShellHooks hooks;
+    hooks.selectionShown = [&] {
+        return selection;
+    };
+    hooks.copySelection = [&](int format) {
+        copies.push_back(format);
+    };
+    hooks.chartHoldsData = [&] {
+        return data;
+    };
+    hooks.editSelectionBounds = [&] {
+        ++boundsAsked;
+    };
+    auto window = makeWindow({}, std::move(hooks));
+    window->startUp();
+    const char* copyNames[] = {"miCopyBitmap", "miCopyVector", "miCopyText"};
+    QAction* bounds = window->action(QStringLiteral("miSelectionBounds"));
+    window->refreshActionStates();
+    for (const char* name : copyNames)
+        EXPECT_FALSE(window->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(bounds->isEnabled());
+    selection = data = true;
+    window->refreshActionStates();
+    for (const char* name : copyNames) {
+        QAction* copy = window->action(QString::fromLatin1(name));
+        ASSERT_TRUE(copy->isEnabled()) << name;
+        copy->trigger();
+    }
+    EXPECT_EQ(copies, (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(bounds->isEnabled());
+    bounds->trigger();
+    EXPECT_EQ(boundsAsked, 1);
+}
+
 TEST_F(MainWindowTest, CorruptLayoutFileIsIgnored) {
     fs::create_directories(paths.configDir);
     std::ofstream(paths.layoutFile()) << "HarvikLayout 1\ngeometry=@@\nstate=\n";

@@ -1,4 +1,5 @@
 #include "scope/oscilloscope_window.h"
+#include "scope/selection_bounds_dialog.h"
 
 #include "acquisition/frame_swap.h"
 #include "acquisition/run_saving.h"
@@ -498,6 +499,29 @@ ChartParts OscilloscopeWindow::chartParts() const {
 
 std::optional<std::pair<double, double>> OscilloscopeWindow::selectionFractions() const {
     return gui::selectionFractions(chartParts());
+}
+
+void OscilloscopeWindow::copySelection(chart::ExportFormat format) {
+    copyChart(chartParts(), chart::ExportRange::erSelect, format);
+}
+
+void OscilloscopeWindow::editSelectionBounds() {
+    const TimeSpan full{selection_->fullLower(), selection_->fullUpper()};
+    const TimeSpan shown =
+        selection_->selected() ? TimeSpan{selection_->lower(), selection_->upper()} : full;
+    if (const auto chosen = askSelectionBounds(this, shown, full))
+        selectBounds(chosen->lower, chosen->upper);
+}
+
+void OscilloscopeWindow::selectBounds(double lower, double upper) {
+    const double low = std::max(lower, selection_->fullLower());
+    const double high = std::min(upper, selection_->fullUpper());
+    if (!(low < high))
+        return;
+    selection_->setSelection(true, low, high);
+    chartWidget_->update();
+    if (context_.selectionChanged)
+        context_.selectionChanged();
 }
 
 Status OscilloscopeWindow::exportChart(int filter, Extent extent,

@@ -5,6 +5,7 @@
 // recorder stream, and keeps the current recording in the signal record.
 
 #include "app/notifications.h"
+#include "chart/scroll_control_bar.h"
 #include "decoding/overview_cache.h"
 #include "recordings/hk_recording.h"
 #include "scope/channel_setup.h"
@@ -98,6 +99,13 @@ public:
     chart::SelectedToolEx& selection() { return *selection_; }
     // The selection as fractions of the whole recording (its time range); nothing without one.
     std::optional<std::pair<double, double>> selectionFractions() const;
+    // The Edit menu's commands on the chart: the copies of the selection, and its bounds typed
+    // in a dialog (offered while the chart holds data).
+    bool chartHoldsData() const { return control_->chartHasData(); }
+    void copySelection(chart::ExportFormat format);
+    void editSelectionBounds();
+    // Selects [lower, upper] seconds, kept within what the chart holds.
+    void selectBounds(double lower, double upper);
     // A channel's range, sensor or inversion changed: the panels and the data shown follow.
     void channelSettingsChanged();
     // Writes the chart over the extent as the save dialog's filter 2-8 names it.

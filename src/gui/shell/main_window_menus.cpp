@@ -109,15 +109,21 @@ void MainWindow::refreshRecentFiles() {
 }
 
 void MainWindow::buildEditMenu(QMenu* menu) {
-    const auto never = [] {
-        return false;
+    // The chart's data and selection change under the menu: its entries are checked as it opens.
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::refreshActionStates);
+    const auto selectionShown = [this] {
+        return hooks_.selectionShown && hooks_.copySelection && hooks_.selectionShown();
     };
+    int format = 0;
     for (const auto& [name, text, key] :
          {std::tuple{"miCopyBitmap", "Копировать как &растровый рисунок", Qt::Key_C},
           std::tuple{"miCopyVector", "Копировать как &векторный рисунок", Qt::Key_X},
-          std::tuple{"miCopyText", "Копировать как &текстовый блок", Qt::Key_T}})
-        addRule(addAction(menu, name, text, QKeySequence(Qt::CTRL | Qt::SHIFT | key)), never,
-                false);
+          std::tuple{"miCopyText", "Копировать как &текстовый блок", Qt::Key_T}}) {
+        QAction* copy = addAction(menu, name, text, QKeySequence(Qt::CTRL | Qt::SHIFT | key));
+        addRule(copy, selectionShown, false);
+        connect(copy, &QAction::triggered, this, [this, format] { hooks_.copySelection(format); });
+        ++format;
+    }
     menu->addSeparator();
     QAction* comments =
         addAction(menu, "miComments", "&Комментарии", QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -127,9 +133,15 @@ void MainWindow::buildEditMenu(QMenu* menu) {
         if (showComments_)
             showComments_();
     });
-    addRule(addAction(menu, "miSelectionBounds", "Границы выделенного &участка…",
-                      QKeySequence(Qt::CTRL | Qt::Key_B)),
-            never, false);
+    QAction* bounds = addAction(menu, "miSelectionBounds", "Границы выделенного &участка…",
+                                QKeySequence(Qt::CTRL | Qt::Key_B));
+    addRule(
+        bounds,
+        [this] {
+            return hooks_.chartHoldsData && hooks_.editSelectionBounds && hooks_.chartHoldsData();
+        },
+        false);
+    connect(bounds, &QAction::triggered, this, [this] { hooks_.editSelectionBounds(); });
     menu->addSeparator();
     connect(addAction(menu, "miScreenshot", "&Сохранить снимок активного окна",
                       QKeySequence(Qt::CTRL | Qt::Key_Print)),

@@ -18,6 +18,11 @@ struct ShellHooks {
     std::function<bool()> saveRecording;
     // True while the oscilloscope's chart shows a selection (Save selection needs one).
     std::function<bool()> selectionShown;
+    // The Edit menu's copies of the oscilloscope's selection (0 bitmap, 1 vector, 2 text), and
+    // the selection's bounds dialog, offered while the oscilloscope's chart holds data.
+    std::function<void(int format)> copySelection;
+    std::function<bool()> chartHoldsData;
+    std::function<void()> editSelectionBounds;
     // The questions before unsaved data or a changed comment are lost (saving what the user
     // wants saved); false when the user cancelled.
     std::function<bool()> askBeforeDataLost;

@@ -370,6 +370,15 @@ TEST_F(OscilloscopeWindowTest, SelectionGivesItsFractionsAndTheChartExportsItsPa
     EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')),
               record.sweep()->header.Length + 1);
     EXPECT_FALSE(window->exportChart(9, Extent::Whole, dir / "x.bin"));
+
+    // Bounds typed in the Edit menu's dialog select that part, kept within the sweep; an empty
+    // range changes nothing.
+    ASSERT_TRUE(window->chartHoldsData());
+    window->selectBounds(from - span, from + span / 10);
+    EXPECT_DOUBLE_EQ(window->selection().lower(), from);
+    EXPECT_NEAR(window->selection().upper(), from + span / 10, 1e-12);
+    window->selectBounds(from + span / 2, from + span / 2);
+    EXPECT_NEAR(window->selection().upper(), from + span / 10, 1e-12);
 }
 
 // The first-start set-up applies only while the configuration holds no oscilloscope settings;
