@@ -33,7 +33,9 @@ constexpr OptionHelp kStartCommandOptions[] = {
 };
 constexpr OptionHelp kDeviceOptions[] = {
     {"device", "usb|sim", "the engine tester, or the simulated one (default usb)"},
-    {"scenario", "NAME", "the simulated engine, e.g. idle4 or idle4,rpm=1200,misfire=3"},
+    {"scenario", "NAME",
+     "the simulated engine, e.g. idle4 or idle4,rpm=1200,misfire=3, with transport faults at "
+     "seconds after the start: unplug=S, replug=S, stall=S, timeout=S, shortread=S"},
     kJson,
 };
 constexpr OptionHelp kInfoOptions[] = {kJson};
@@ -55,7 +57,9 @@ constexpr OptionHelp kCutOptions[] = {
 constexpr OptionHelp kConvertOptions[] = {{"o", "NEW.hk", "the recording in the current format"}};
 constexpr OptionHelp kRecordOptions[] = {
     {"device", "sim|usb", "the engine tester, or the simulated one (default usb)"},
-    {"scenario", "NAME", "the simulated engine (default idle4)"},
+    {"scenario", "NAME",
+     "the simulated engine (default idle4), with transport faults at seconds after the start, "
+     "e.g. idle4,unplug=3.5 (see harvik-cli device --help)"},
     {"fast", "", "run the simulated device as fast as it can instead of in real time"},
     {"mode", "scope|frames|recorder", "one sweep, repeated sweeps, or a continuous stream"},
     {"channels", "LIST", "channels 1-8 (and L in recorder mode), comma-separated"},

@@ -1,6 +1,7 @@
 #include "first_start.h"
 
 #include "scope/signal_setup.h"
+#include "sim/make_simulated_device.h"
 #include "sim/wired_signals.h"
 
 #include <vector>
@@ -9,10 +10,10 @@ namespace harvik::gui {
 
 std::function<void(scope::ChannelSetup&, scope::SweepSettings&)>
 simulatedEngineSetup(const std::string& scenario) {
-    auto parsed = sim::parseScenario(scenario);
+    auto parsed = sim::parseSimulatorSpec(scenario);
     if (!parsed)
         return {};
-    return [engine = std::move(parsed.value())](scope::ChannelSetup& channels,
+    return [engine = std::move(parsed->engine)](scope::ChannelSetup& channels,
                                                 scope::SweepSettings& sweep) {
         std::vector<scope::ChannelSignal> signals;
         for (const sim::WiredSignal& s : sim::wiredSignals(engine))

@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
         return files->askBeforeReplacing();
     };
     hooks.deviceStart = [&](QWidget* parent) {
+        device.setPresenceHandler(
+            [&window = *mainWindow](bool present) { window.showDevicePresence(present); });
         const auto& settings = mainWindow->settings();
         device.start({harvik::app::effectiveDeviceChoice(options.device, settings.device),
                       options.scenario, settings.messageNoInit,

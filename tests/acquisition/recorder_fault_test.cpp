@@ -46,6 +46,32 @@ TEST_F(RecorderFault, DisconnectEndsTheRunAndKeepsEverythingReceived) {
     expectGeneratedStream(rig, s, swap);
 }
 
+// The simulator's settings pull the cable one second after the start and plug it back at three:
+// the run ends keeping every byte of that second; once the device is back, the same session
+// records again without a restart.
+TEST(RecorderUnplug, PlannedUnplugKeepsTheBytesAndTheReplugRecordsAgain) {
+    SimRig rig("idle4,unplug=1,replug=3");
+    const auto swap = rig.folder.path / "Swap.swp";
+    StreamAcqSettings settings = twoChannels();
+    StreamRecorder first(rig.session->link(), smallRing());
+    const StreamSummary lost = recordUntil(first, settings, rig, swap, std::uint64_t{1} << 40);
+    EXPECT_EQ(lost.end, StreamEnd::ReadFailed);
+    EXPECT_EQ(lost.readError, static_cast<int>(sim::SimStatus::NoDevice));
+    EXPECT_EQ(lost.settings.RecordedBytes, lost.receivedBytes);
+    EXPECT_GT(lost.settings.RecordedSamples, 19000u) << "nearly a second at 20 kHz";
+    EXPECT_LE(lost.settings.RecordedSamples, 20000u);
+    expectGeneratedStream(rig, lost, swap);
+
+    EXPECT_FALSE(rig.session->link().attached());
+    ASSERT_TRUE(rig.session->link().open(3000).ok()) << "the device is back at 3 s";
+    settings = twoChannels();
+    StreamRecorder second(rig.session->link(), smallRing());
+    const auto swap2 = rig.folder.path / "Swap2.swp";
+    const StreamSummary again = recordUntil(second, settings, rig, swap2, 100000);
+    EXPECT_EQ(again.end, StreamEnd::Stopped);
+    expectGeneratedStream(rig, again, swap2);
+}
+
 TEST_F(RecorderFault, ShortReadsMoveTheRingByTheBytesReceived) {
     for (int after : {1, 0, 3})
         rig.device->injectFault(sim::Fault::ShortRead, after);

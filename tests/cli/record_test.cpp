@@ -359,6 +359,24 @@ TEST(RecordDevice, ARecorderRunLeavesItsOverviewInTheCache) {
     expectCachedOverview(folder.path(), out);
 }
 
+// The simulator's unplug setting: the run ends with the device read message and a non-zero
+// status, and the recording holds the second that came before the cable was pulled.
+TEST(RecordDevice, UnplugSettingEndsTheRunWithTheReadMessageAndKeepsWhatCame) {
+    const Folder folder(testName());
+    const std::string out = (folder.path() / "run.hk").string();
+    const CliRun run =
+        runCli({"record", "--device", "sim", "--fast", "--scenario", "idle4,unplug=1", "--mode",
+                "recorder", "--channels", "1,2", "--rate", "20000", "--seconds", "5", "-o", out},
+               folder.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("Не удалось произвести чтение данных из устройства"), std::string::npos)
+        << run.err;
+    auto loaded = readRecording(out);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_GT(loaded->streamHeader.RecordedSamples, 18000u);
+    EXPECT_LE(loaded->streamHeader.RecordedSamples, 20000u);
+}
+
 TEST(RecordDevice, RateTheDeviceCannotRunIsCorrectedAndReported) {
     const Folder folder(testName());
     const std::string out = (folder.path() / "run.hk").string();

@@ -3,6 +3,7 @@
 #include "app/transport_choice.h"
 
 #include <QMessageBox>
+#include <QMetaObject>
 
 namespace harvik::gui {
 
@@ -16,11 +17,38 @@ void DeviceController::start(const StartOptions& options, QWidget* parent) {
     transport_ = std::move(chosen->transport);
     simulated_ = chosen->simulated;
     session_ = std::make_unique<device::DeviceSession>(*transport_);
+    session_->link().setAttachObservers(
+        [this] {
+            QMetaObject::invokeMethod(
+                &relay_, [this] { deviceReturned(); }, Qt::QueuedConnection);
+        },
+        [this] {
+            QMetaObject::invokeMethod(
+                &relay_, [this] { deviceLeft(); }, Qt::QueuedConnection);
+        });
     const device::DeviceStartReport report = session_->start();
+    lost_ = !report.open; // a device plugged in later is prepared as one that came back
     if (!report.open && options.messageNoInit && !options.dataShown) {
         QMessageBox::critical(parent, QString::fromUtf8(device::kDeviceInitCaption),
                               QString::fromUtf8(device::kDeviceInitFailedText));
     }
+}
+
+void DeviceController::deviceLeft() {
+    lost_ = true;
+    session_->deviceLeft();
+    if (presence_)
+        presence_(false);
+}
+
+// The attach of the start itself comes here too; only a device that had gone is prepared again.
+void DeviceController::deviceReturned() {
+    if (!lost_ || !session_->link().attached())
+        return;
+    lost_ = false;
+    session_->prepareAttached();
+    if (presence_)
+        presence_(true);
 }
 
 void DeviceController::stop() {

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -22,6 +23,9 @@ namespace {
 
 constexpr const char* kTitle = "Harvik";
 constexpr int kDeviceTimerMs = 100;
+constexpr const char* kDeviceGoneText = "Устройство отключено";
+constexpr const char* kDeviceBackText = "Устройство подключено";
+constexpr int kDeviceBackShownMs = 5000;
 constexpr std::uint64_t kLayoutFileLimit = 1 << 20;
 
 void reportOnStderr(const std::string& message) {
@@ -50,6 +54,10 @@ MainWindow::MainWindow(AppPaths paths, app::CommandLine commandLine, ShellHooks 
 
     panels_ = new Panels(this);
     hints_ = new HintFilter(statusBar(), this);
+    deviceGone_ = new QLabel(QString::fromUtf8(kDeviceGoneText), this);
+    deviceGone_->setObjectName(QStringLiteral("deviceGone"));
+    statusBar()->addPermanentWidget(deviceGone_);
+    deviceGone_->hide();
     qApp->installEventFilter(hints_);
     buildMenus();
     connect(panels_, &Panels::visibilityChanged, this, [this] {
@@ -251,6 +259,12 @@ void MainWindow::openRecordings(const std::vector<std::string>& names) {
         const QString full = QFileInfo(QString::fromStdString(name)).absoluteFilePath();
         hooks_.openRecording(full);
     }
+}
+
+void MainWindow::showDevicePresence(bool present) {
+    deviceGone_->setVisible(!present);
+    if (present)
+        statusBar()->showMessage(QString::fromUtf8(kDeviceBackText), kDeviceBackShownMs);
 }
 
 void MainWindow::setRecordingTitle(const QString& fileName) {

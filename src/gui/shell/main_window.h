@@ -19,6 +19,7 @@
 #include <map>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace harvik::gui {
@@ -61,6 +62,9 @@ public:
     void setRecordingTitle(const QString& fileName);
     // Enables the menu entries whose conditions hold now (after a selection came or went).
     void refreshActionStates();
+    // The status bar says "Устройство отключено" while the device is gone, and tells when it is
+    // back.
+    void showDevicePresence(bool present);
 
 signals:
     void deviceTimerFired();
@@ -96,6 +100,7 @@ private:
     app::Subscription subscription_;
     Panels* panels_ = nullptr;
     HintFilter* hints_ = nullptr;
+    QLabel* deviceGone_ = nullptr;
     QuestionAsker ask_;
     std::function<void()> showComments_;
     QTimer deviceTimer_;

@@ -12,10 +12,15 @@ DeviceSession::DeviceSession(Transport& transport, Sleeper sleep)
 
 DeviceStartReport DeviceSession::start() {
     DeviceStartReport report{link_.open(kStartWaitMs), true};
-    report.calibrationMissing = readCalibration();
+    report.calibrationMissing = prepareAttached();
+    return report;
+}
+
+bool DeviceSession::prepareAttached() {
+    const bool missing = readCalibration();
     if (newerHardware())
         (void)link_.aux(auxStop(kAuxStopPauseMs)); // a failure leaves the generator as it is
-    return report;
+    return missing;
 }
 
 void DeviceSession::stop() {

@@ -57,6 +57,12 @@ public:
     // Opens the device (waiting 1 ms), reads the calibration whether or not that worked, and on
     // newer hardware stops the generator's auxiliary controller.
     DeviceStartReport start();
+    // The device went away: its calibration is missing until one is read from the device that
+    // comes back (which may be another unit).
+    void deviceLeft() { calibrationMissing_ = true; }
+    // Reads the calibration and on newer hardware stops the generator: the start's steps after
+    // the open, and what a device attached later needs. True when the defaults are in use.
+    bool prepareAttached();
     // On newer hardware stops the generator, then resets (10 ms) and closes the device.
     void stop();
 

@@ -1,20 +1,44 @@
 #include "sim/make_simulated_device.h"
 
 #include "sim/scenario.h"
+#include "sim/setting_text.h"
 
 namespace harvik::sim {
 
-Result<std::unique_ptr<SimulatedDevice>> makeSimulatedDevice(const SimOptions& options) {
-    auto scenario = parseScenario(options.scenario);
+Result<SimulatorSpec> parseSimulatorSpec(std::string_view spec) {
+    std::string engine;
+    std::vector<std::string_view> faultSettings;
+    for (std::string_view part : split(spec, ',')) {
+        if (isTransportFaultKey(part.substr(0, part.find('=')))) {
+            faultSettings.push_back(part);
+            continue;
+        }
+        if (!engine.empty())
+            engine += ',';
+        engine += part;
+    }
+    auto scenario = parseScenario(engine);
     if (!scenario)
         return Error{scenario.error()};
+    auto faults = parseTransportFaults(faultSettings);
+    if (!faults)
+        return Error{faults.error()};
+    return SimulatorSpec{std::move(scenario.value()), std::move(faults.value())};
+}
+
+Result<std::unique_ptr<SimulatedDevice>> makeSimulatedDevice(const SimOptions& options) {
+    auto spec = parseSimulatorSpec(options.scenario);
+    if (!spec)
+        return Error{spec.error()};
     SimIdentity identity;
     identity.hardwareRevision = options.hardwareRevision;
     identity.serialNumber = options.serialNumber;
     identity.obdScanner = options.obdScanner;
-    return std::make_unique<SimulatedDevice>(std::move(scenario.value()), options.timing,
-                                             SimCalibration::typical(), identity,
-                                             options.calibration, options.plugged);
+    auto device = std::make_unique<SimulatedDevice>(std::move(spec->engine), options.timing,
+                                                    SimCalibration::typical(), identity,
+                                                    options.calibration, options.plugged);
+    device->scheduleFaults(std::move(spec->faults));
+    return device;
 }
 
 } // namespace harvik::sim

@@ -1,7 +1,8 @@
 #include "sim/scenario.h"
 
+#include "sim/setting_text.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace harvik::sim {
 namespace {
@@ -39,28 +40,6 @@ constexpr std::array kFaultKeys{
 
 constexpr double kMinRpm = 100;
 constexpr double kMaxRpm = 9000;
-
-Error badSetting(std::string_view setting) {
-    return Error{"Неверный параметр сценария имитатора: \"" + std::string(setting) + "\""};
-}
-
-template <class T> bool parseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at - start));
-        if (at == std::string_view::npos)
-            return parts;
-        start = at + 1;
-    }
-}
 
 bool validCylinder(const EngineScenario& s, int cylinder) {
     return cylinder >= 1 && cylinder <= s.cylinderCount();

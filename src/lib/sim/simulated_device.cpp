@@ -20,12 +20,6 @@ constexpr StatusText kStatusTexts[] = {
     {SimStatus::Cancelled, "Передача данных прервана"},
 };
 
-// Calls a handler copied out under the lock, after the lock is released.
-void notify(const std::function<void()>& handler, bool happened) {
-    if (happened && handler)
-        handler();
-}
-
 } // namespace
 
 SimulatedDevice::SimulatedDevice(EngineScenario scenario, Timing timing, SimCalibration calibration,
@@ -35,7 +29,74 @@ SimulatedDevice::SimulatedDevice(EngineScenario scenario, Timing timing, SimCali
       plugged_(plugged) {}
 
 SimulatedDevice::~SimulatedDevice() {
+    planTimer_.request_stop();
+    if (planTimer_.joinable())
+        planTimer_.join();
     close();
+}
+
+void SimulatedDevice::announce(std::unique_lock<std::mutex>& lock, const Announcements& news) {
+    const auto onAttach = onAttach_;
+    const auto onDetach = onDetach_;
+    lock.unlock();
+    if (news.detached && onDetach)
+        onDetach();
+    if (news.attached && onAttach)
+        onAttach();
+}
+
+void SimulatedDevice::scheduleFaults(TransportFaultPlan plan) {
+    std::lock_guard lock(mutex_);
+    plan_ = std::move(plan);
+    nextEvent_ = 0;
+}
+
+std::optional<double> SimulatedDevice::nextEventTimeLocked() const {
+    if (!firstOpenedAt_ || nextEvent_ >= plan_.size())
+        return std::nullopt;
+    return *firstOpenedAt_ + plan_[nextEvent_].at;
+}
+
+void SimulatedDevice::applyDueEventsLocked(Announcements& news) {
+    for (auto at = nextEventTimeLocked(); at && *at <= clock_.now(); at = nextEventTimeLocked()) {
+        switch (plan_[nextEvent_++].event) {
+        case TransportEvent::Unplug:
+            plugged_ = false;
+            news.detached = detachLocked() || news.detached;
+            break;
+        case TransportEvent::Replug:
+            plugged_ = true;
+            news.attached = attachLocked() || news.attached;
+            break;
+        case TransportEvent::Stall:
+            faults_.inject(Fault::Stall, 0);
+            break;
+        case TransportEvent::Timeout:
+            faults_.inject(Fault::Timeout, 0);
+            break;
+        case TransportEvent::ShortRead:
+            faults_.inject(Fault::ShortRead, 0);
+            break;
+        }
+    }
+}
+
+// Real time: meets each planned event at its wall-clock moment.
+void SimulatedDevice::runPlan(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    while (!stop.stop_requested()) {
+        Announcements news;
+        applyDueEventsLocked(news);
+        if (news.attached || news.detached) {
+            announce(lock, news);
+            lock.lock();
+            continue;
+        }
+        const std::optional<double> next = nextEventTimeLocked();
+        if (!next)
+            return;
+        planWake_.wait_until(lock, stop, clock_.wallTime(*next), [] { return false; });
+    }
 }
 
 void SimulatedDevice::setStatus(SimStatus status) const {
@@ -86,20 +147,27 @@ bool SimulatedDevice::detachLocked() {
 bool SimulatedDevice::open(int waitMs) {
     std::unique_lock lock(mutex_);
     opened_ = true;
-    const bool attachedNow = attachLocked();
+    if (!firstOpenedAt_) {
+        firstOpenedAt_ = clock_.now();
+        if (!plan_.empty() && !clock_.fast())
+            planTimer_ = std::jthread([this](std::stop_token stop) { runPlan(stop); });
+    }
+    Announcements news;
+    news.attached = attachLocked();
     if (!attached_) {
         const double waitSeconds = std::max(waitMs, 1) / 1000.0;
-        if (clock_.fast())
+        if (clock_.fast()) {
             clock_.advanceTo(clock_.now() + waitSeconds);
-        else
+            applyDueEventsLocked(news);
+        } else {
             changed_.wait_until(lock, clock_.wallTime(clock_.now() + waitSeconds),
                                 [&] { return attached_; });
+        }
     }
-    // A device plugged in during the wait was attached (and announced) by plug().
-    const auto onAttach = onAttach_;
+    // A device plugged in during a real-time wait was attached (and announced) by plug() or
+    // the plan's timer.
     const bool ok = attached_;
-    lock.unlock();
-    notify(onAttach, attachedNow);
+    announce(lock, news);
     return ok ? succeed() : fail(SimStatus::NoDevice);
 }
 
@@ -120,19 +188,17 @@ bool SimulatedDevice::attached() const {
 void SimulatedDevice::plug() {
     std::unique_lock lock(mutex_);
     plugged_ = true;
-    const bool attachedNow = attachLocked();
-    const auto onAttach = onAttach_;
-    lock.unlock();
-    notify(onAttach, attachedNow);
+    Announcements news;
+    news.attached = attachLocked();
+    announce(lock, news);
 }
 
 void SimulatedDevice::unplug() {
     std::unique_lock lock(mutex_);
     plugged_ = false;
-    const bool detachedNow = detachLocked();
-    const auto onDetach = onDetach_;
-    lock.unlock();
-    notify(onDetach, detachedNow);
+    Announcements news;
+    news.detached = detachLocked();
+    announce(lock, news);
 }
 
 void SimulatedDevice::setAttachHandlers(std::function<void()> onAttach,
@@ -164,15 +230,21 @@ bool SimulatedDevice::controlWrite(const device::SetupPacket& setup,
                                    std::span<const std::uint8_t> data, int /*timeoutMs*/,
                                    std::size_t& sent) {
     sent = 0;
-    std::lock_guard lock(mutex_);
-    if (!attached_)
+    std::unique_lock lock(mutex_);
+    Announcements news;
+    applyDueEventsLocked(news);
+    bool accepted = false;
+    if (attached_) {
+        accepted = core_.receive(setup, data, clock_.now());
+        changed_.notify_all();
+        if (accepted)
+            sent = data.size();
+    }
+    const bool wasAttached = attached_;
+    announce(lock, news);
+    if (!wasAttached)
         return fail(SimStatus::NoDevice);
-    const bool accepted = core_.receive(setup, data, clock_.now());
-    changed_.notify_all();
-    if (!accepted)
-        return fail(SimStatus::Stall);
-    sent = data.size();
-    return succeed();
+    return accepted ? succeed() : fail(SimStatus::Stall);
 }
 
 void SimulatedDevice::bulkHalt() {
@@ -192,16 +264,18 @@ bool SimulatedDevice::bulkRead(std::span<std::uint8_t> buffer, int timeoutMs,
                                std::size_t& received) {
     received = 0;
     std::unique_lock lock(mutex_);
-    if (!attached_)
-        return fail(SimStatus::NoDevice);
-    ++readsInFlight_;
-    bool detachedNow = false;
-    const bool ok = readLocked(lock, buffer, timeoutMs, received, detachedNow);
-    --readsInFlight_;
-    changed_.notify_all();
-    const auto onDetach = onDetach_;
-    lock.unlock();
-    notify(onDetach, detachedNow);
+    Announcements news;
+    applyDueEventsLocked(news);
+    bool ok = false;
+    if (attached_) {
+        ++readsInFlight_;
+        ok = readLocked(lock, buffer, timeoutMs, received, news);
+        --readsInFlight_;
+        changed_.notify_all();
+    } else {
+        ok = fail(SimStatus::NoDevice);
+    }
+    announce(lock, news);
     return ok;
 }
 
@@ -217,13 +291,13 @@ bool SimulatedDevice::waitOutTimeout(std::unique_lock<std::mutex>& lock, double 
 }
 
 bool SimulatedDevice::readLocked(std::unique_lock<std::mutex>& lock, std::span<std::uint8_t> buffer,
-                                 int timeoutMs, std::size_t& received, bool& detachedNow) {
+                                 int timeoutMs, std::size_t& received, Announcements& news) {
     const std::uint64_t generation = haltGeneration_;
     const double deadline = timeoutMs > 0 ? clock_.now() + timeoutMs / 1000.0 : kNever;
     const std::optional<Fault> fault = faults_.onBulkRead();
     if (fault == Fault::Disconnect) {
         plugged_ = false;
-        detachedNow = detachLocked();
+        news.detached = detachLocked() || news.detached;
         return fail(SimStatus::NoDevice);
     }
     if (fault == Fault::Stall)
@@ -249,10 +323,14 @@ bool SimulatedDevice::readLocked(std::unique_lock<std::mutex>& lock, std::span<s
             received = core_.deliver(target);
             return succeed();
         }
-        const double wake = ready ? std::min(*ready, deadline) : deadline;
+        const double dataWake = ready ? std::min(*ready, deadline) : deadline;
+        // Fast mode stops at a planned event on the way; in real time the plan's timer meets it.
+        const std::optional<double> event = clock_.fast() ? nextEventTimeLocked() : std::nullopt;
+        const double wake = event ? std::min(dataWake, *event) : dataWake;
         if (clock_.fast() && wake != kNever) {
             clock_.advanceTo(wake);
-            if (!ready || *ready > deadline)
+            applyDueEventsLocked(news);
+            if (wake == dataWake && attached_ && (!ready || *ready > deadline))
                 return fail(SimStatus::Timeout);
             continue;
         }

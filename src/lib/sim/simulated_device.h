@@ -7,12 +7,15 @@
 #include "sim/device_core.h"
 #include "sim/fault_injector.h"
 #include "sim/sim_clock.h"
+#include "sim/transport_faults.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -53,6 +56,10 @@ public:
     void unplug();
     // Plugs the device in; it attaches at once when the transport is open.
     void plug();
+    // Faults on a timetable counted from the first open(); set before it. In real time a timer
+    // thread meets them (and announces detach and attach as hotplug does); in fast mode they
+    // happen when device time passes them.
+    void scheduleFaults(TransportFaultPlan plan);
 
     // Every command received, in order, with whether it was accepted.
     std::vector<LoggedCommand> commandLog() const;
@@ -65,8 +72,19 @@ public:
     bool bridgeOn() const;
 
 private:
+    // Attach and detach to announce once the lock is released.
+    struct Announcements {
+        bool attached = false;
+        bool detached = false;
+    };
+
     bool readLocked(std::unique_lock<std::mutex>& lock, std::span<std::uint8_t> buffer,
-                    int timeoutMs, std::size_t& received, bool& detachedNow);
+                    int timeoutMs, std::size_t& received, Announcements& news);
+    // Releases the lock, then calls the handlers for what happened.
+    void announce(std::unique_lock<std::mutex>& lock, const Announcements& news);
+    void applyDueEventsLocked(Announcements& news);
+    std::optional<double> nextEventTimeLocked() const;
+    void runPlan(std::stop_token stop);
     bool waitOutTimeout(std::unique_lock<std::mutex>& lock, double deadline,
                         std::uint64_t generation);
     bool attachLocked();
@@ -90,6 +108,12 @@ private:
 
     mutable std::mutex statusMutex_;
     mutable std::map<std::thread::id, device::TransportStatus> statuses_;
+
+    TransportFaultPlan plan_;
+    std::size_t nextEvent_ = 0;
+    std::optional<double> firstOpenedAt_;
+    std::condition_variable_any planWake_;
+    std::jthread planTimer_; // last: stops before the state it uses goes
 };
 
 } // namespace harvik::sim
