@@ -175,8 +175,14 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
         showError(kReadErrorCaption, applied.error());
         window_.recentFiles().remove(fileName.toStdString());
         window_.refreshRecentFiles();
+        if (loaded) {
+            // The record was cleared before the recording failed to go in.
+            if (comments_)
+                comments_->showRecordingComment(std::nullopt);
+            window_.notifications().broadcast(app::Notification::DataReplaced);
+        }
         if (!hasData())
-            window_.setRecordingTitle(QString::fromUtf8(kUntitled));
+            window_.setRecordingTitle({});
         return false;
     }
     attachments_ = std::move(applied.value());
@@ -184,8 +190,8 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
     window_.recentFiles().add(fileName.toStdString());
     window_.refreshRecentFiles();
     saveName_ = QFileInfo(fileName).completeBaseName();
-    if (comments_ && attachments_.comment)
-        comments_->ensureWindow().loadRecord(*attachments_.comment);
+    if (comments_)
+        comments_->showRecordingComment(attachments_.comment);
     window_.notifications().broadcast(app::Notification::DataReplaced);
     window_.notifications().broadcast(app::Notification::RecordingOpened);
     return true;

@@ -42,6 +42,9 @@ public:
                       std::uint64_t bytes, std::uint64_t samples,
                       const scope::OverviewCacheSlot& slot = {});
     bool holdsStream() const { return stream_ != nullptr; }
+    // The graph of each channel shown is visible while the channel is switched on (the
+    // on/off buttons show and hide graphs of a recording).
+    void showSwitchedGraphs();
     // The overview of a finished stream being built in the background (nothing building without
     // a stream).
     scope::OverviewBuildProgress overviewProgress() const;
@@ -53,7 +56,8 @@ public:
 private:
     chart::ChannelLook lookOf(int channel) const;
     std::optional<LinearConversion> sensorLine(int channel) const;
-    void setLooks(std::vector<chart::ChannelLook> looks);
+    // The axes and series of `channels`, one each, in that order.
+    void setLooks(std::vector<chart::ChannelLook> looks, std::vector<int> channels);
     // Moves the series of `channels` (in series order) by their sensors' time shifts.
     void applyTimeShifts(const std::vector<int>& channels, double period);
 
@@ -61,6 +65,7 @@ private:
     const scope::ChannelSetup& channels_;
     const sensors::SensorCatalogue& sensors_;
     std::vector<chart::ChannelLook> looks_;
+    std::vector<int> seriesChannels_; // the channel of each series
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;

@@ -254,9 +254,9 @@ void MainWindow::openRecordings(const std::vector<std::string>& names) {
 }
 
 void MainWindow::setRecordingTitle(const QString& fileName) {
-    setWindowTitle(fileName.isEmpty() ? QString::fromLatin1(kTitle)
-                                      : QString::fromLatin1(kTitle) + QStringLiteral(" - ") +
-                                            QFileInfo(fileName).fileName());
+    setWindowTitle(
+        QString::fromLatin1(kTitle) + QStringLiteral(" - ") +
+        (fileName.isEmpty() ? QStringLiteral("Безымянный") : QFileInfo(fileName).fileName()));
 }
 
 void MainWindow::takeScreenshot() {
