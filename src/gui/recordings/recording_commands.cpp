@@ -56,12 +56,6 @@ std::filesystem::path toPath(const QString& s) {
     return std::filesystem::path(s.toStdString());
 }
 
-ReadModes readModesOf(const app::ReadModeSet& set) {
-    return {set.has(app::ReadMode::ReadPrm), set.has(app::ReadMode::AxisAddPrm),
-            set.has(app::ReadMode::AxisSecPrm), set.has(app::ReadMode::OscRuler),
-            set.has(app::ReadMode::ChOptions)};
-}
-
 } // namespace
 
 RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
@@ -160,7 +154,7 @@ void RecordingCommands::open() {
 bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
     if (askFirst && !askBeforeReplacing())
         return false;
-    ApplyOptions apply{.modes = readModesOf(window_.settings().readMode)};
+    ApplyOptions apply{.modes = app::readModesOf(window_.settings().readMode)};
     if (catalogues_) {
         apply.sensorCatalogue = &catalogues_->sensors.catalogue;
         apply.probeCatalogue = &catalogues_->probes.catalogue;
