@@ -4,15 +4,13 @@
 // acquisition settings in the read modes, the sweep group keep the window's own. A run started
 // afterwards leaves the recording's meaning of the on/off buttons and titles the data untitled.
 
-// Before Qt: the simulator's headers use the word Qt defines as a macro.
-#include "sim/make_simulated_device.h"
+#include "simulated_scope.h"
 
 #include "../../recordings/hk_test_files.h"
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
 #include "chart/chart_widget.h"
 #include "chart/knob_widget.h"
-#include "device/device_session.h"
 #include "recordings/hk_recording.h"
 #include "scope/channel_panel.h"
 #include "scope/control_group.h"
@@ -36,23 +34,7 @@ using scope::MeasureMode;
 class OpenedRecordingTest : public ::testing::Test {
 protected:
     OpenedRecordingTest() {
-        auto slot = SwapFileSlot::claim(temp.paths.dataDir);
-        EXPECT_TRUE(slot);
-        if (slot)
-            record.setSwapSlot(std::move(*slot));
-        auto device = sim::makeSimulatedDevice(sim::SimOptions{});
-        EXPECT_TRUE(device);
-        transport = std::move(*device);
-        session = std::make_unique<device::DeviceSession>(*transport);
-        EXPECT_TRUE(session->start().open);
-
-        OscilloscopeContext context{record, catalogues, bus, ini, temp.paths};
-        context.session = [this] {
-            return session.get();
-        };
-        context.askBeforeDiscarding = [] {
-            return false;
-        };
+        OscilloscopeContext context = simulated.context(record, catalogues, bus, ini, temp.paths);
         context.resetTitle = [this] {
             ++titleResets;
         };
@@ -109,8 +91,7 @@ protected:
     sensors::CatalogueSet catalogues;
     app::NotificationBus bus;
     IniFile ini;
-    std::unique_ptr<device::Transport> transport;
-    std::unique_ptr<device::DeviceSession> session;
+    test::SimulatedScope simulated{record, temp.paths};
     app::ReadModeSet readModes = app::ReadModeSet::defaults();
     int titleResets = 0;
     std::unique_ptr<OscilloscopeWindow> window;
