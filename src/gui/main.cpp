@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
         context.resetTitle = [&window] {
             window.setRecordingTitle({});
         };
+        context.readModes = [&window] {
+            return window.settings().readMode;
+        };
         context.exportChart = [&recordingCommands](int filter, harvik::Extent extent) {
             recordingCommands.exportChart(filter, extent);
         };

@@ -1,4 +1,5 @@
 #include "../recordings/hk_test_files.h"
+#include "recordings/comment_module.h"
 #include "recordings/recording_commands.h"
 #include "shell/main_window.h"
 
@@ -90,6 +91,23 @@ TEST_F(RecordingCommandsTest, FailedOpenWithNothingShownTitlesTheWindowUntitled)
     EXPECT_FALSE(commands->openFile(QString::fromStdString((root / "bad.hk").string()), false));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - Безымянный"));
     EXPECT_EQ(record.state(), DataSourceState::None);
+}
+
+// The comment window shows the comment of the recording opened last: one without a comment
+// leaves it empty instead of beside the earlier recording's text.
+TEST_F(RecordingCommandsTest, ARecordingWithoutCommentClearsTheCommentWindow) {
+    CommentModule comments(window->notifications(), window->configuration(),
+                           paths.dataPath("Remark"));
+    RecordingCommands withComments(*window, record, &comments, nullptr, paths);
+    ASSERT_TRUE(withComments.openFile(QString::fromStdString(recording.string()), false));
+    ASSERT_NE(comments.window(), nullptr);
+    EXPECT_FALSE(isEmpty(comments.window()->document()));
+
+    const fs::path plain = root / "plain.hk";
+    ASSERT_TRUE(writeRecording(plain, record, {}));
+    ASSERT_TRUE(withComments.openFile(QString::fromStdString(plain.string()), false));
+    EXPECT_TRUE(isEmpty(comments.window()->document()));
+    EXPECT_FALSE(comments.window()->hasChangedText());
 }
 
 TEST_F(RecordingCommandsTest, UnsavedDataAreOnlyReplacedWhenTheUserAgrees) {

@@ -37,6 +37,13 @@ void CommentModule::show() {
     window.editor()->setFocus();
 }
 
+void CommentModule::showRecordingComment(const std::optional<CommentRecord>& comment) {
+    if (comment)
+        ensureWindow().loadRecord(*comment);
+    else if (window_)
+        window_->clear();
+}
+
 void CommentModule::onNotification(app::Notification code) {
     if (!window_)
         return;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace harvik::gui {
 
@@ -28,6 +29,9 @@ public:
     CommentWindow& ensureWindow();
     // The menu command: shows the window and brings it to the front.
     void show();
+    // An opened recording's comment: loaded into the window (created when needed); without
+    // one an existing window is cleared, so no earlier recording's comment stays beside it.
+    void showRecordingComment(const std::optional<CommentRecord>& comment);
 
 private:
     void onNotification(app::Notification code);

@@ -56,12 +56,6 @@ std::filesystem::path toPath(const QString& s) {
     return std::filesystem::path(s.toStdString());
 }
 
-ReadModes readModesOf(const app::ReadModeSet& set) {
-    return {set.has(app::ReadMode::ReadPrm), set.has(app::ReadMode::AxisAddPrm),
-            set.has(app::ReadMode::AxisSecPrm), set.has(app::ReadMode::OscRuler),
-            set.has(app::ReadMode::ChOptions)};
-}
-
 } // namespace
 
 RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
@@ -160,7 +154,7 @@ void RecordingCommands::open() {
 bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
     if (askFirst && !askBeforeReplacing())
         return false;
-    ApplyOptions apply{.modes = readModesOf(window_.settings().readMode)};
+    ApplyOptions apply{.modes = app::readModesOf(window_.settings().readMode)};
     if (catalogues_) {
         apply.sensorCatalogue = &catalogues_->sensors.catalogue;
         apply.probeCatalogue = &catalogues_->probes.catalogue;
@@ -175,8 +169,14 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
         showError(kReadErrorCaption, applied.error());
         window_.recentFiles().remove(fileName.toStdString());
         window_.refreshRecentFiles();
+        if (loaded) {
+            // The record was cleared before the recording failed to go in.
+            if (comments_)
+                comments_->showRecordingComment(std::nullopt);
+            window_.notifications().broadcast(app::Notification::DataReplaced);
+        }
         if (!hasData())
-            window_.setRecordingTitle(QString::fromUtf8(kUntitled));
+            window_.setRecordingTitle({});
         return false;
     }
     attachments_ = std::move(applied.value());
@@ -184,8 +184,8 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
     window_.recentFiles().add(fileName.toStdString());
     window_.refreshRecentFiles();
     saveName_ = QFileInfo(fileName).completeBaseName();
-    if (comments_ && attachments_.comment)
-        comments_->ensureWindow().loadRecord(*attachments_.comment);
+    if (comments_)
+        comments_->showRecordingComment(attachments_.comment);
     window_.notifications().broadcast(app::Notification::DataReplaced);
     window_.notifications().broadcast(app::Notification::RecordingOpened);
     return true;

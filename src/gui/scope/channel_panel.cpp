@@ -181,9 +181,6 @@ QWidget* ChannelPanel::buildAnaloguePage(int channel) {
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
     auto* selector = new SensorSelector(sensors_, page);
-    selector->setUntitledHint(QStringLiteral(
-        "Для выбора / смены настройки щелкните по стрелке и выберете из выпадающего меню "
-        "требуемую настройку канала"));
     sensorSelectors_[channel] = selector;
     // The selector takes the row's free width, whatever the length of the sensor's name, so
     // that a long name never pushes the row out of the control column.

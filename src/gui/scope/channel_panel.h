@@ -49,6 +49,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     QToolButton* switchButton(int channel) const { return switches_[channel]; }
     QToolButton* inputModeButton() const { return inputMode_; }
+    SensorSelector* sensorSelector(int channel) const { return sensorSelectors_[channel]; }
     // The range knob of channels 1-8 and L.
     chart::KnobWidget* rangeKnob(int channel) const { return ranges_[channel]; }
     LimitedField* thresholdField() const { return threshold_; }

@@ -18,6 +18,7 @@
 #include "scope/lfc_runner.h"
 #include "scope/overview_progress.h"
 #include "scope/record_channels.h"
+#include "scope/record_sweep.h"
 #include "scope/run_timer_driver.h"
 #include "scope/scope_chart.h"
 #include "scope/scope_engine.h"
@@ -191,6 +192,7 @@ void OscilloscopeWindow::buildControls() {
         afterCommand();
     });
     connect(channelPanel_, &ChannelPanel::channelSwitched, this, [this] {
+        chart_->showSwitchedGraphs();
         context_.bus.broadcast(app::Notification::ChannelSwitched);
         sweepPanel_->refresh();
     });
@@ -305,6 +307,10 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
     case app::Notification::RecordingOpened:
         showOpenedRecording();
         break;
+    case app::Notification::DataReplaced:
+        if (context_.record.state() == DataSourceState::None)
+            showNoRecording();
+        break;
     default:
         break;
     }
@@ -395,6 +401,7 @@ void OscilloscopeWindow::resetData() {
     frameSwap_.reset();
     context_.record.beginRun(kindOfMode(control_->mode()));
     scope::copyChannelsTo(channels_, context_.record);
+    channelPanel_->setRecordingShown(false);
     if (context_.resetTitle)
         context_.resetTitle();
 }
@@ -631,9 +638,35 @@ void OscilloscopeWindow::storeOverviewWhenBuilt() {
         chartWidget_->refresh();
 }
 
+void OscilloscopeWindow::takeRecordingSettings() {
+    const SignalRecord& record = context_.record;
+    scope::applyRecordChannels(record, channels_);
+    const app::ReadModeSet modes =
+        context_.readModes ? context_.readModes() : app::ReadModeSet::defaults();
+    if (modes.has(app::ReadMode::ReadPrm)) {
+        scope::applyRecordSweep(record.values(), record.kind(), sweep_);
+        control_->selectMode(sweep_.mode);
+    }
+    rules_.settle(sweep_, channels_);
+    channelPanel_->setRecordingShown(record.state() != DataSourceState::None);
+    refreshPanels();
+}
+
+void OscilloscopeWindow::showNoRecording() {
+    if (context_.resetTitle)
+        context_.resetTitle();
+    chart_->clear();
+    selection_->deselect();
+    bar_->setHasData(false);
+    channelPanel_->setRecordingShown(false);
+    control_->recordingReplaced(DataSourceState::None, {}, false);
+    afterCommand();
+}
+
 void OscilloscopeWindow::showOpenedRecording() {
     SignalRecord& record = context_.record;
     const RecordingValues stored = record.values();
+    takeRecordingSettings();
     chart_->clear();
     selection_->deselect();
     bar_->setHasData(false);

@@ -6,6 +6,7 @@
 
 #include "app/notifications.h"
 #include "chart/scroll_control_bar.h"
+#include "app/read_mode.h"
 #include "decoding/overview_cache.h"
 #include "recordings/hk_recording.h"
 #include "scope/channel_setup.h"
@@ -71,6 +72,8 @@ struct OscilloscopeContext {
     std::function<bool()> save = {};                // the Save command
     std::function<bool(const std::filesystem::path&)> saveAs = {};
     std::function<void()> resetTitle = {};
+    // What an opened recording brings along (the defaults when not given).
+    std::function<app::ReadModeSet()> readModes = {};
     // The save dialog preset to a file type (filter 2-8) for the chart's export command.
     std::function<void(int filter, Extent extent)> exportChart = {};
     std::function<void()> saveSelection = {};    // the Save selection command
@@ -163,6 +166,11 @@ private:
     void changeMode(scope::MeasureMode mode);
     void onStreamData(std::uint64_t bytes, std::uint64_t samples);
     void showOpenedRecording();
+    // The channel set-up of the opened recording, and its sweep and trigger when the read modes
+    // let them through, become the window's; the on/off buttons show and hide graphs.
+    void takeRecordingSettings();
+    // The record was cleared behind the window (a failed replacement): nothing is shown.
+    void showNoRecording();
     // The whole stream of the recording (or of the finished run) from its file; false when
     // there is none or it cannot be opened.
     bool showStoredStream();

@@ -45,9 +45,25 @@ chart::ChannelLook ScopeChart::lookOf(int channel) const {
     return look;
 }
 
-void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks) {
+void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks, std::vector<int> channels) {
     looks_ = std::move(looks);
+    seriesChannels_ = std::move(channels);
     chart::showStackedChannels(widget_.scene(), looks_);
+    showSwitchedGraphs();
+}
+
+void ScopeChart::showSwitchedGraphs() {
+    chart::ChartScene& scene = widget_.scene();
+    for (std::size_t i = 0; i < seriesChannels_.size() && i < scene.series().size(); ++i) {
+        const int channel = seriesChannels_[i];
+        const bool on = channel == kLogicChannel
+                            ? channels_.logic.on
+                            : channels_.analogue[static_cast<std::size_t>(channel)].on;
+        scene.series()[i].Visible = on;
+        scene.axes()[scene.series()[i].Axis].Visible = on;
+    }
+    scene.invalidateSeries();
+    widget_.refresh();
 }
 
 void ScopeChart::applyTimeShifts(const std::vector<int>& channels, double period) {
@@ -68,8 +84,7 @@ void ScopeChart::clear() {
     stream_.reset();
     streamFile_.reset();
     memory_.reset();
-    axisChannels_.clear();
-    setLooks({});
+    setLooks({}, {});
     widget_.refresh();
 }
 
@@ -101,8 +116,7 @@ SweepSpan ScopeChart::showSweep(const Sweep& sweep) {
         static_cast<unsigned>(looks.size()), std::move(values), true);
     widget_.scene().setSource(source.get(), {firstTime, 1.0 / period});
     memory_ = std::move(source);
-    axisChannels_ = shown;
-    setLooks(std::move(looks));
+    setLooks(std::move(looks), shown);
     if (shown.size() > 1)
         applyTimeShifts(shown, period);
     widget_.refresh();
@@ -134,9 +148,9 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
     const double rate = header.Rate > 0 ? header.Rate : 1;
     widget_.scene().setSource(stream_.get(), {0, rate});
-    axisChannels_ = shown;
-    axisChannels_.push_back(kLogicChannel);
-    setLooks(std::move(looks));
+    std::vector<int> seriesChannels = shown;
+    seriesChannels.push_back(kLogicChannel);
+    setLooks(std::move(looks), std::move(seriesChannels));
     if (shown.size() > 1)
         applyTimeShifts(shown, 1 / rate);
 }

@@ -42,8 +42,12 @@ public:
                       std::uint64_t bytes, std::uint64_t samples,
                       const scope::OverviewCacheSlot& slot = {});
     bool holdsStream() const { return stream_ != nullptr; }
-    // The channel (0-7 analogue, 8 logic) each vertical axis shows, in axis order.
-    const std::vector<int>& axisChannels() const { return axisChannels_; }
+    // The channel (0-7 analogue, 8 logic) each vertical axis shows, in axis order: every
+    // series has an axis of its own.
+    const std::vector<int>& axisChannels() const { return seriesChannels_; }
+    // The graph of each channel shown is visible while the channel is switched on (the
+    // on/off buttons show and hide graphs of a recording).
+    void showSwitchedGraphs();
     // The overview of a finished stream being built in the background (nothing building without
     // a stream).
     scope::OverviewBuildProgress overviewProgress() const;
@@ -55,7 +59,8 @@ public:
 private:
     chart::ChannelLook lookOf(int channel) const;
     std::optional<LinearConversion> sensorLine(int channel) const;
-    void setLooks(std::vector<chart::ChannelLook> looks);
+    // The axes and series of `channels`, one each, in that order.
+    void setLooks(std::vector<chart::ChannelLook> looks, std::vector<int> channels);
     // Moves the series of `channels` (in series order) by their sensors' time shifts.
     void applyTimeShifts(const std::vector<int>& channels, double period);
 
@@ -63,7 +68,7 @@ private:
     const scope::ChannelSetup& channels_;
     const sensors::SensorCatalogue& sensors_;
     std::vector<chart::ChannelLook> looks_;
-    std::vector<int> axisChannels_;
+    std::vector<int> seriesChannels_; // the channel of each series
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;

@@ -52,9 +52,11 @@ protected:
     void addEntry(QMenu& menu, const std::string& name, const std::string& hint,
                   const std::vector<std::uint8_t>& picture, const std::string& id);
 
+    // Selects the entry as the user's choice.
+    void choose(const QString& id);
+
 private:
     void rebuildMenu();
-    void choose(const QString& id);
 
     QMenu* menu_;
     QString setupHint_;

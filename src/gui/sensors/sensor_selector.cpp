@@ -3,6 +3,7 @@
 #include "sensors/catalogue.h"
 
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace harvik::gui {
 
@@ -20,6 +21,15 @@ SensorSelector::SensorSelector(const sensors::SensorCatalogue& catalogue, QWidge
 CatalogueSelector::ShownEntry SensorSelector::entryFor(std::string_view id) const {
     const sensors::Sensor& sensor = catalogue_.sensorForSelection(id);
     return {sensor.name, sensor.hint, sensor.picture};
+}
+
+void SensorSelector::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        CatalogueSelector::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    choose({});
 }
 
 void SensorSelector::fillMenu(QMenu& menu) {

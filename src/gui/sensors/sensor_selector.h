@@ -1,5 +1,6 @@
 #pragma once
-// The sensor selector: the shown sensor categories as sub-menus with their shown sensors.
+// The sensor selector: the shown sensor categories as sub-menus with their shown sensors; a
+// right click selects no sensor.
 
 #include "sensors/catalogue_selector.h"
 
@@ -18,6 +19,8 @@ public:
 protected:
     ShownEntry entryFor(std::string_view id) const override;
     void fillMenu(QMenu& menu) override;
+    // A right click resets the selection: the channel gets no sensor.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     const sensors::SensorCatalogue& catalogue_;

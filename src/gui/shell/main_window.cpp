@@ -268,9 +268,9 @@ void MainWindow::showDevicePresence(bool present) {
 }
 
 void MainWindow::setRecordingTitle(const QString& fileName) {
-    setWindowTitle(fileName.isEmpty() ? QString::fromLatin1(kTitle)
-                                      : QString::fromLatin1(kTitle) + QStringLiteral(" - ") +
-                                            QFileInfo(fileName).fileName());
+    setWindowTitle(
+        QString::fromLatin1(kTitle) + QStringLiteral(" - ") +
+        (fileName.isEmpty() ? QStringLiteral("Безымянный") : QFileInfo(fileName).fileName()));
 }
 
 void MainWindow::takeScreenshot() {

@@ -58,7 +58,8 @@ public:
 
     // Screenshot of the active panel's window into Screen/.
     void takeScreenshot();
-    // Title: "Harvik" or "Harvik - <file name>" after a recording was opened or saved in full.
+    // Title: "Harvik - <file name>" after a recording was opened or saved in full, and
+    // "Harvik - Безымянный" for an empty name (a run started, a recording failed to open).
     void setRecordingTitle(const QString& fileName);
     // Enables the menu entries whose conditions hold now (after a selection came or went).
     void refreshActionStates();

@@ -35,4 +35,10 @@ void ReadModeSet::save(IniFile& ini) const {
         ini.writeBool("Main", keyOf(i), bits_.test(i));
 }
 
+ReadModes readModesOf(const ReadModeSet& set) {
+    return {set.has(ReadMode::ReadPrm), set.has(ReadMode::AxisAddPrm),
+            set.has(ReadMode::AxisSecPrm), set.has(ReadMode::OscRuler),
+            set.has(ReadMode::ChOptions)};
+}
+
 } // namespace harvik::app

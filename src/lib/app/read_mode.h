@@ -2,6 +2,7 @@
 // What is taken from a recording when it is opened: five members, each stored as its own
 // boolean key "ReadDataFileMode.<member>" in section Main.
 
+#include "recordings/hk_recording.h"
 #include "util/ini_file.h"
 
 #include <array>
@@ -34,5 +35,8 @@ public:
 private:
     std::bitset<5> bits_;
 };
+
+// The members as the recording reader takes them.
+ReadModes readModesOf(const ReadModeSet& set);
 
 } // namespace harvik::app

@@ -1,5 +1,9 @@
 #include "scope/record_channels.h"
 
+#include "util/ini_numbers.h"
+
+#include <algorithm>
+
 namespace harvik::scope {
 
 void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
@@ -20,6 +24,7 @@ void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
             s.sensorId = channels.logic.probeId;
             s.useAsAnalogue = channels.logic.analogueUse;
             s.autoFirstCylinderMark = channels.logic.autoFirstCylinderMark;
+            s.threshold = formatIniDouble(channels.logic.threshold).substr(0, kThresholdChars);
             record.channelOn()[static_cast<std::size_t>(c)] = channels.logic.on;
         }
         if (c == kAnalogueCount - 1) {
@@ -27,6 +32,50 @@ void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
             s.amplifierX5 = channels.amplifierX5;
         }
         stored.push_back(std::move(s));
+    }
+}
+
+namespace {
+
+void applyLogic(const ChannelSettings& s, LogicChannel& logic) {
+    logic.probeId = s.sensorId;
+    logic.range = s.range;
+    logic.caption = s.caption.empty() ? std::string(kLogicCaption) : s.caption;
+    logic.analogueUse = s.useAsAnalogue;
+    logic.autoFirstCylinderMark = s.autoFirstCylinderMark;
+    if (const auto threshold = parseIniDouble(s.threshold))
+        logic.threshold = *threshold;
+}
+
+void applyAnalogue(const ChannelSettings& s, AnalogueChannel& a) {
+    a.sensorId = s.sensorId;
+    a.range = s.range;
+    a.caption = s.caption.empty() ? defaultCaption(s.channel) : s.caption;
+    a.inverse = s.inverted;
+}
+
+} // namespace
+
+void applyRecordChannels(const SignalRecord& record, ChannelSetup& channels) {
+    const ChannelSwitches& on = record.channelOn();
+    if (std::any_of(on.begin(), on.begin() + kAnalogueCount, [](bool b) { return b; }))
+        for (int c = 0; c < kAnalogueCount; ++c)
+            channels.analogue[static_cast<std::size_t>(c)].on = on[static_cast<std::size_t>(c)];
+    channels.logic.on = on[kLogicChannel];
+    if (record.activeTab() <= kReferenceChannel)
+        channels.activeTab = record.activeTab();
+    for (const ChannelSettings& s : record.channels()) {
+        if (s.channel == kLogicChannel) {
+            applyLogic(s, channels.logic);
+            continue;
+        }
+        if (s.channel >= kAnalogueCount)
+            continue;
+        applyAnalogue(s, channels.analogue[s.channel]);
+        if (s.channel == kAnalogueCount - 1) {
+            channels.differentialInput = s.differentialInput;
+            channels.amplifierX5 = s.amplifierX5;
+        }
     }
 }
 

@@ -2,8 +2,7 @@
 // the run button, stops, and the automatic save leaves a recording that reads back with the
 // kind and channels of the run.
 
-// Before Qt: the simulator's headers use the word Qt defines as a macro.
-#include "sim/make_simulated_device.h"
+#include "simulated_scope.h"
 
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
@@ -40,32 +39,12 @@ using scope::MeasureMode;
 
 class OscilloscopeWindowTest : public ::testing::Test {
 protected:
-    OscilloscopeWindowTest() {
-        auto slot = SwapFileSlot::claim(temp.paths.dataDir);
-        EXPECT_TRUE(slot);
-        if (slot)
-            record.setSwapSlot(std::move(*slot));
-        sim::SimOptions options;
-        options.timing = sim::Timing::RealTime;
-        auto device = sim::makeSimulatedDevice(options);
-        EXPECT_TRUE(device);
-        transport = std::move(*device);
-        session = std::make_unique<device::DeviceSession>(*transport);
-        EXPECT_TRUE(session->start().open);
-    }
-
     std::unique_ptr<OscilloscopeWindow> makeWindow(
         bool debug = false,
         std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {}) {
-        OscilloscopeContext context{record, catalogues, bus, ini, temp.paths};
+        OscilloscopeContext context = simulated.context(record, catalogues, bus, ini, temp.paths);
         context.debug = debug;
         context.firstStartSetup = std::move(firstStartSetup);
-        context.session = [this] {
-            return session.get();
-        };
-        context.askBeforeDiscarding = [] {
-            return false;
-        };
         context.saveAs = [this](const std::filesystem::path& file) {
             saved.push_back(file);
             return static_cast<bool>(writeRecording(file, record, {}));
@@ -87,8 +66,7 @@ protected:
     sensors::CatalogueSet catalogues;
     app::NotificationBus bus;
     IniFile ini;
-    std::unique_ptr<device::Transport> transport;
-    std::unique_ptr<device::DeviceSession> session;
+    test::SimulatedScope simulated{record, temp.paths};
     std::vector<std::filesystem::path> saved;
 };
 

@@ -1,10 +1,12 @@
 #include "../../scope/run_fakes.h"
+#include "../../scope/scope_fixtures.h"
 #include "chart/knob_widget.h"
 #include "scope/channel_panel.h"
 #include "scope/limited_field.h"
 #include "scope/run_timer_driver.h"
 #include "scope/sweep_panel.h"
 #include "scope/system_run_clock.h"
+#include "sensors/sensor_selector.h"
 
 #include <QMenu>
 #include <QTabWidget>
@@ -112,6 +114,39 @@ TEST(ScopePanels, TheLastChannelStaysOnAndChannel8TakesItsModeClicks) {
     QTest::mouseClick(panel.inputModeButton(), Qt::LeftButton);
     EXPECT_TRUE(channels.differentialInput);
     EXPECT_EQ(panel.tabs()->tabText(7), "D↑");
+}
+
+// A right click on a channel's sensor selector takes the sensor away: the channel measures
+// plain volts again, is no longer inverted for a falling sensor, and the chart follows.
+TEST(ScopePanels, ARightClickOnTheSensorSelectorLeavesTheChannelWithoutSensor) {
+    scope::ChannelSetup channels;
+    const sensors::SensorCatalogue sensors =
+        scope::testing::catalogueWith({scope::testing::linearSensor("FALL", 0, 100, 5, 0)});
+    sensors::ProbeCatalogue probes;
+    channels.applySensor(1, &sensors.categories[0].sensors[0], false);
+    ASSERT_TRUE(channels.analogue[1].inverse);
+    ChannelPanel panel(channels, sensors, probes);
+    std::vector<int> changed;
+    QObject::connect(&panel, &ChannelPanel::channelChanged, [&](int ch) { changed.push_back(ch); });
+
+    QTest::mouseClick(panel.sensorSelector(1), Qt::RightButton);
+    EXPECT_EQ(channels.analogue[1].sensorId, "");
+    EXPECT_FALSE(channels.analogue[1].inverse);
+    EXPECT_EQ(panel.sensorSelector(1)->selection(), "");
+    EXPECT_EQ(changed, std::vector<int>{1});
+}
+
+// While a recording is shown the on/off buttons show and hide graphs, and say so.
+TEST(ScopePanels, TheSwitchHintsFollowWhetherARecordingIsShown) {
+    scope::ChannelSetup channels;
+    sensors::SensorCatalogue sensors;
+    sensors::ProbeCatalogue probes;
+    ChannelPanel panel(channels, sensors, probes);
+    EXPECT_TRUE(panel.switchButton(2)->toolTip().startsWith("Включить / выключить канал (Alt+3)"));
+    panel.setRecordingShown(true);
+    EXPECT_TRUE(panel.switchButton(2)->toolTip().startsWith("Показать / скрыть график канала"));
+    panel.setRecordingShown(false);
+    EXPECT_TRUE(panel.switchButton(2)->toolTip().startsWith("Включить / выключить канал"));
 }
 
 TEST(ScopePanels, TheTimerDriverServesTheRunTimers) {

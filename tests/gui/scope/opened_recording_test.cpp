@@ -1,0 +1,180 @@
+// An opened recording shown by the oscilloscope window with the set-up it was saved with: the
+// channel tabs, the sweep group, the mode buttons and the chart show the recording's captions,
+// sensors, inversion, rate, trigger and mode; channels it does not hold and, without the
+// acquisition settings in the read modes, the sweep group keep the window's own. A run started
+// afterwards leaves the recording's meaning of the on/off buttons and titles the data untitled.
+
+#include "simulated_scope.h"
+
+#include "../../recordings/hk_test_files.h"
+#include "../temp_app_paths.h"
+#include "app/notifications.h"
+#include "chart/chart_widget.h"
+#include "chart/knob_widget.h"
+#include "recordings/hk_recording.h"
+#include "scope/channel_panel.h"
+#include "scope/control_group.h"
+#include "scope/oscilloscope_window.h"
+#include "scope/sweep_panel.h"
+#include "sensors/catalogue_set.h"
+#include "sensors/sensor_selector.h"
+#include "util/ini_file.h"
+
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace harvik::gui {
+namespace {
+
+using scope::MeasureMode;
+
+class OpenedRecordingTest : public ::testing::Test {
+protected:
+    OpenedRecordingTest() {
+        OscilloscopeContext context = simulated.context(record, catalogues, bus, ini, temp.paths);
+        context.resetTitle = [this] {
+            ++titleResets;
+        };
+        context.readModes = [this] {
+            return readModes;
+        };
+        window = std::make_unique<OscilloscopeWindow>(std::move(context));
+        window->resize(1000, 700);
+        channelPanel = window->findChild<ChannelPanel*>();
+        sweepPanel = window->findChild<SweepPanel*>();
+        EXPECT_TRUE(channelPanel && sweepPanel);
+    }
+
+    // The window's own set-up, unlike the recording's in every point the test looks at.
+    void setUpWindow() {
+        scope::ChannelSetup& channels = window->channels();
+        for (int c = 0; c < scope::kAnalogueCount; ++c)
+            channels.analogue[static_cast<std::size_t>(c)].caption = "Окно " + std::to_string(c);
+        channels.analogue[5].inverse = true;
+        window->sweep().rate = 20000;
+        window->sweep().trigger = {};
+        window->refreshControls();
+        channelPanel->refresh();
+        sweepPanel->refresh();
+    }
+
+    // Opens the oscilloscope test recording (channels 2, 4 and 6 with "Channel n" captions,
+    // sensor S1 on channels 2 and 6, 100 kHz, trigger on channel 4) as the file commands do,
+    // with channel 2 inverted.
+    void openRecording() {
+        auto loaded = readRecording(
+            std::make_unique<MemoryByteSource>(harvik::testing::oscilloscopeFile()), "opened.hk");
+        ASSERT_TRUE(loaded) << loaded.error();
+        loaded->channels.channelOn = {false, true, false, true, false, true, false, false, false};
+        loaded->channels.channels[0].inverted = true;
+        ApplyOptions options;
+        options.modes = app::readModesOf(readModes);
+        options.sensorCatalogue = &catalogues.sensors.catalogue;
+        ASSERT_TRUE(applyTo(record, std::move(*loaded), options));
+        bus.broadcast(app::Notification::DataReplaced);
+        bus.broadcast(app::Notification::RecordingOpened);
+    }
+
+    QStringList axisCaptions() const {
+        QStringList captions;
+        for (const auto& axis : window->chartWidget().scene().axes())
+            if (axis.Visible)
+                captions << axis.Caption;
+        return captions;
+    }
+
+    test::TempAppPaths temp;
+    SignalRecord record;
+    sensors::CatalogueSet catalogues;
+    app::NotificationBus bus;
+    IniFile ini;
+    test::SimulatedScope simulated{record, temp.paths};
+    app::ReadModeSet readModes = app::ReadModeSet::defaults();
+    int titleResets = 0;
+    std::unique_ptr<OscilloscopeWindow> window;
+    ChannelPanel* channelPanel = nullptr;
+    SweepPanel* sweepPanel = nullptr;
+};
+
+TEST_F(OpenedRecordingTest, TheWindowShowsTheRecordingWithItsOwnSetUp) {
+    setUpWindow();
+    window->controlGroup().modeButton(MeasureMode::Recorder)->click();
+    ASSERT_EQ(window->runControl().mode(), MeasureMode::Recorder);
+    openRecording();
+
+    // Channel tabs: the recorded channels' captions, sensor, inversion and on/off states.
+    const scope::ChannelSetup& channels = window->channels();
+    EXPECT_EQ(channels.analogue[1].caption, "Channel 2");
+    EXPECT_TRUE(channelPanel->tabs()->tabToolTip(1).contains("Channel 2"));
+    EXPECT_EQ(channelPanel->sensorSelector(1)->selection(), "S1");
+    EXPECT_EQ(channelPanel->sensorSelector(3)->selection(), "");
+    EXPECT_TRUE(channels.analogue[1].inverse);
+    EXPECT_FALSE(channels.analogue[3].inverse);
+    EXPECT_EQ(channels.analogue[3].range, 8);
+    EXPECT_TRUE(channelPanel->switchButton(1)->isChecked());
+    EXPECT_FALSE(channelPanel->switchButton(0)->isChecked());
+    // A channel the recording does not hold keeps the window's settings.
+    EXPECT_EQ(channels.analogue[0].caption, "Окно 0");
+    EXPECT_FALSE(channels.analogue[5].inverse); // the recording's, not the window's
+
+    // Sweep group and mode buttons: the recording's rate, length, trigger and mode.
+    EXPECT_EQ(window->runControl().mode(), MeasureMode::Oscilloscope);
+    EXPECT_TRUE(window->controlGroup().modeButton(MeasureMode::Oscilloscope)->isChecked());
+    EXPECT_DOUBLE_EQ(sweepPanel->rateKnob()->seriesValue(), 100000);
+    EXPECT_EQ(window->sweep().recordOsc, 1000u);
+    EXPECT_TRUE(window->sweep().trigger.on);
+    EXPECT_EQ(window->sweep().trigger.channel, 3);
+    EXPECT_FALSE(window->sweep().trigger.rising);
+    EXPECT_DOUBLE_EQ(window->sweep().trigger.differentialLevel, 0.75);
+
+    // The chart draws the sweep in the recording's captions; the on/off buttons now show and
+    // hide graphs.
+    EXPECT_EQ(axisCaptions(), (QStringList{"Channel 2", "Channel 4", "Channel 6"}));
+    EXPECT_TRUE(
+        channelPanel->switchButton(3)->toolTip().startsWith("Показать / скрыть график канала"));
+    channelPanel->toggleChannel(3);
+    EXPECT_EQ(axisCaptions(), (QStringList{"Channel 2", "Channel 6"}));
+    channelPanel->toggleChannel(3);
+    EXPECT_EQ(axisCaptions(), (QStringList{"Channel 2", "Channel 4", "Channel 6"}));
+    EXPECT_FALSE(window->grab().isNull());
+}
+
+// Without the acquisition settings in the read modes the sweep group and the mode stay the
+// window's; the channels still come from the recording.
+TEST_F(OpenedRecordingTest, WithoutTheAcquisitionSettingsTheWindowKeepsItsSweep) {
+    readModes.set(app::ReadMode::ReadPrm, false);
+    setUpWindow();
+    window->controlGroup().modeButton(MeasureMode::Frame)->click();
+    openRecording();
+    EXPECT_EQ(window->runControl().mode(), MeasureMode::Frame);
+    EXPECT_DOUBLE_EQ(sweepPanel->rateKnob()->seriesValue(), 20000);
+    EXPECT_FALSE(window->sweep().trigger.on);
+    EXPECT_EQ(window->channels().analogue[1].caption, "Channel 2");
+}
+
+// A run replaces the shown recording: the buttons switch channels again and the data are
+// untitled; a record cleared behind the window (a failed replacement) empties the chart.
+TEST_F(OpenedRecordingTest, ARunOrAClearedRecordEndsTheRecordingsDisplay) {
+    readModes.set(app::ReadMode::ReadPrm, false); // the window's untriggered sweep
+    openRecording();
+    ASSERT_EQ(titleResets, 0);
+    window->controlGroup().singleButton()->click();
+    EXPECT_EQ(titleResets, 1);
+    EXPECT_TRUE(channelPanel->switchButton(1)->toolTip().startsWith("Включить / выключить канал"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().singleDown(), 15000);
+
+    openRecording();
+    ASSERT_FALSE(axisCaptions().isEmpty());
+    record.reset();
+    bus.broadcast(app::Notification::DataReplaced);
+    EXPECT_TRUE(axisCaptions().isEmpty());
+    EXPECT_FALSE(window->runControl().chartHasData());
+    EXPECT_EQ(titleResets, 2);
+    EXPECT_TRUE(channelPanel->switchButton(1)->toolTip().startsWith("Включить / выключить канал"));
+}
+
+} // namespace
+} // namespace harvik::gui
