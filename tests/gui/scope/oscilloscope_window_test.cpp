@@ -182,7 +182,7 @@ TEST_F(OscilloscopeWindowTest, TheTriggerMarkersDragSetsTheLevelCodeThroughTheSe
     EXPECT_EQ(marker->PenColor, window->chartWidget().scene().axes()[0].Color);
     EXPECT_TRUE(panel->absoluteLevelField()->isEnabled());
 
-    const device::Calibration calibration = session->calibration();
+    const device::Calibration calibration = simulated.session->calibration();
     const auto deviceTrigger = [&] {
         return scope::deviceTrigger(
             {channels, window->sweep(), calibration, catalogues.sensors.catalogue});
