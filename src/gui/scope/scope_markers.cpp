@@ -49,7 +49,7 @@ ScopeMarkers::ScopeMarkers(chart::ChartWidget& chart, chart::ChartScrollControlB
     applyColours();
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, kCaptionStrip + 2, 6, 4);
+    grid->setContentsMargins(6, 2, 6, 4);
     grid->setVerticalSpacing(1);
     for (int row = 0; row < 4; ++row) {
         captions_[row] = new QLabel(this);
@@ -152,13 +152,9 @@ QMenu* ScopeMarkers::angleMenu() {
 }
 
 void ScopeMarkers::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->position().y() < kCaptionStrip) {
-        if (event->button() == Qt::LeftButton) {
-            settings_.MarkerOrSelect = !settings_.MarkerOrSelect;
-            refresh();
-        } else if (event->button() == Qt::RightButton) {
-            emit optionsRequested();
-        }
+    if (event->position().y() < kCaptionStrip && event->button() == Qt::LeftButton) {
+        settings_.MarkerOrSelect = !settings_.MarkerOrSelect;
+        refresh();
     }
     QGroupBox::mouseReleaseEvent(event);
 }

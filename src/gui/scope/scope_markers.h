@@ -47,10 +47,6 @@ public:
     QLabel* valueLabel(int row) const { return values_[row]; }
     QLabel* captionLabel(int row) const { return captions_[row]; }
 
-signals:
-    // A right click on the caption strip: the options window.
-    void optionsRequested();
-
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
