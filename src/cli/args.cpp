@@ -1,6 +1,8 @@
 #include "cli/args.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace harvik::cli {
@@ -75,6 +77,19 @@ Result<std::uint64_t> parseBounded(const std::string& text, std::uint64_t min, s
     auto value = parseUnsigned(text, max, option);
     if (!value || *value < min)
         return Error{option + " takes " + std::to_string(min) + " to " + std::to_string(max)};
+    return value;
+}
+
+Result<double> parseNumber(const Args& args, const std::string& name, bool positive,
+                           std::optional<double> fallback) {
+    const auto text = args.option(name);
+    if (!text && fallback)
+        return *fallback;
+    char* end = nullptr;
+    const double value = text ? std::strtod(text->c_str(), &end) : 0;
+    if (!text || text->empty() || *end != '\0' || !std::isfinite(value) ||
+        (positive && !(value > 0)))
+        return Error{"--" + name + (positive ? " needs a number above 0" : " needs a number")};
     return value;
 }
 

@@ -49,4 +49,9 @@ Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
 Result<std::uint64_t> parseBounded(const std::string& text, std::uint64_t min, std::uint64_t max,
                                    const std::string& option);
 
+// The number option --name: finite, and with `positive` above 0; `fallback` when it is not
+// given (without a fallback the option is required).
+Result<double> parseNumber(const Args& args, const std::string& name, bool positive,
+                           std::optional<double> fallback = std::nullopt);
+
 } // namespace harvik::cli

@@ -85,6 +85,12 @@ constexpr OptionHelp kSparksOptions[] = {
     {"sync-cylinder", "N", "the cylinder the first-cylinder mark belongs to (default 1)"},
     kJson,
 };
+constexpr OptionHelp kMarkersOptions[] = {
+    {"t1", "SECONDS", "marker 1, seconds from the trigger"},
+    {"t2", "SECONDS", "marker 2, seconds from the trigger"},
+    {"channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"},
+    kJson,
+};
 #ifdef HARVIK_CLI_RENDER
 constexpr OptionHelp kRenderOptions[] = {
     {"o", "OUT.png", "the picture"},
@@ -137,6 +143,8 @@ const std::vector<Command>& commands() {
          "[--mode general|single|contiguous] [--negative CH] [--positive CH] "
          "[--sync-cylinder N] [--json]",
          "one recording file", kSparksOptions, runSparks},
+        {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
+         "one recording file", kMarkersOptions, runMarkers},
 #ifdef HARVIK_CLI_RENDER
         {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
          "one recording file", kRenderOptions, runRender},

@@ -22,20 +22,6 @@ constexpr std::array<std::pair<std::string_view, RecordMode>, 3> kModes = {
 constexpr std::array<std::pair<std::string_view, bool>, 2> kEdges = {
     {{"rising", true}, {"falling", false}}};
 
-// A finite number; `positive` also refuses zero and below.
-Result<double> parseNumber(const Args& args, const std::string& name, bool positive,
-                           std::optional<double> fallback = std::nullopt) {
-    const auto text = args.option(name);
-    if (!text && fallback)
-        return *fallback;
-    char* end = nullptr;
-    const double value = text ? std::strtod(text->c_str(), &end) : 0;
-    if (!text || text->empty() || *end != '\0' || !std::isfinite(value) ||
-        (positive && !(value > 0)))
-        return Error{"--" + name + (positive ? " needs a number above 0" : " needs a number")};
-    return value;
-}
-
 Status parseChannels(const Args& args, RecordRequest& r) {
     auto listed = parseChannelList(args);
     if (!listed)

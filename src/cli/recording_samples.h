@@ -64,6 +64,8 @@ public:
     double timeOf(std::uint64_t sample) const {
         return (static_cast<double>(sample) - triggerIndex_) / rate_;
     }
+    // The fractional sample at `seconds` on that time axis.
+    double indexOf(double seconds) const { return seconds * rate_ + triggerIndex_; }
     // Samples [first, first + count) of every channel, column by column: sample first + i of
     // channels()[c] goes to out[c x count + i]. out holds channels().size() x count values.
     [[nodiscard]] virtual Status read(std::uint64_t first, std::uint64_t count,

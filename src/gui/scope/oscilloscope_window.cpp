@@ -22,6 +22,7 @@
 #include "scope/run_timer_driver.h"
 #include "scope/scope_chart.h"
 #include "scope/scope_engine.h"
+#include "scope/scope_markers.h"
 #include "scope/sweep_panel.h"
 #include "scope/trigger_marker.h"
 #include "sensors/catalogue_set.h"
@@ -179,6 +180,8 @@ void OscilloscopeWindow::buildControls() {
     channelPanel_ = new ChannelPanel(channels_, context_.catalogues.sensors.catalogue,
                                      context_.catalogues.probes.catalogue, panel);
     column->addWidget(controlGroup_);
+    column->addWidget(new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
+                                       context_.configuration, panel));
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);
     column->addStretch(1);
