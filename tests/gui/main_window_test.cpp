@@ -90,6 +90,7 @@ TEST_F(MainWindowTest, AnalysisOptionsAreKeptWithoutTheirWindow) {
         IniFile ini;
         ini.writeInt("Sec", "TimeAbsence", 15);
         ini.writeBool("Sec", "LockDraw", true);
+        fs::create_directories(paths.iniFile().parent_path());
         ASSERT_TRUE(ini.save(paths.iniFile()));
     }
     auto window = makeWindow();
