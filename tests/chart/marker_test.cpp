@@ -38,6 +38,19 @@ TEST(MarkerModel, ZoomKeepsScreenMarkersAndSignalMarkersApart) {
     EXPECT_DOUBLE_EQ(signal.pixel(), 50);
 }
 
+// Axes added beside the plot narrow it: a screen marker at its old edge moves inside and reads
+// the time there, never one left of the chart.
+TEST(MarkerModel, AScreenMarkerStaysInsideANarrowedPlot) {
+    MarkerModel m;
+    m.axisChanged();
+    m.update(kTime, 50, 550);
+    ASSERT_DOUBLE_EQ(m.pixel(), 50);
+    const AxisMapping narrowed{0, 10, 150, 550};
+    m.update(narrowed, 150, 550);
+    EXPECT_DOUBLE_EQ(m.pixel(), 150);
+    EXPECT_DOUBLE_EQ(m.value(), 0);
+}
+
 TEST(MarkerModel, AnotherAxisKeepsTheValueClamped) {
     MarkerModel trigger;
     trigger.Attach = MarkerAttach::maToSignal;

@@ -47,10 +47,14 @@ bool MarkerModel::update(const AxisMapping& axis, double rectStart, double rectE
     } else if (!lastAxis_ || *lastAxis_ != axis || lastRectStart_ != rectStart ||
                lastRectEnd_ != rectEnd) {
         // The axis scrolled, zoomed or was resized: one of value and pixel follows the other.
-        if (Attach == MarkerAttach::maToSignal || !lastAxis_)
+        if (Attach == MarkerAttach::maToSignal || !lastAxis_) {
             pixel_ = axis.pixelOf(value_);
-        else
+        } else {
+            // A marker kept on screen stays inside the plotting rectangle when it narrows (axes
+            // added beside it), so it never reads a time the chart does not show.
+            pixel_ = std::clamp(pixel_, std::min(rectStart, rectEnd), std::max(rectStart, rectEnd));
             changed = takeValue(axis.valueAt(pixel_));
+        }
     }
     lastAxis_ = axis;
     lastRectStart_ = rectStart;
