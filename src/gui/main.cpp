@@ -142,6 +142,9 @@ int main(int argc, char** argv) {
             window.refreshActionStates();
         };
         context.debug = window.debugMode();
+        context.mainSettings = [&window]() -> const harvik::app::MainSettings& {
+            return window.settings();
+        };
         if (harvik::app::effectiveDeviceChoice(options.device, window.settings().device) ==
             harvik::app::DeviceChoice::Simulator)
             context.firstStartSetup = harvik::gui::simulatedEngineSetup(options.scenario);

@@ -76,6 +76,13 @@ ControlGroup::ControlGroup(scope::RunControl& control, QWidget* parent)
     refresh();
 }
 
+void ControlGroup::setDarkPressedModes(bool dark) {
+    for (QToolButton* mode : modes_)
+        mode->setStyleSheet(dark ? QStringLiteral("QToolButton:checked { background-color: "
+                                                  "rgb(194, 230, 206); }")
+                                 : QString());
+}
+
 void ControlGroup::styleRunButton(QToolButton* button, bool down) {
     button->setStyleSheet(down ? QStringLiteral("color: red; font-weight: bold;")
                                : QStringLiteral("color: green; font-weight: bold;"));

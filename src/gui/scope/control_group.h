@@ -27,6 +27,8 @@ public:
     QToolButton* runButton() const { return run_; }
     QToolButton* singleButton() const { return single_; }
     QToolButton* autoSaveButton() const { return autoSave_; }
+    // The pressed mode button in RGB (194, 230, 206) (the CtrlBtBgDark setting).
+    void setDarkPressedModes(bool dark);
 
 signals:
     // A mode button was clicked and the run control took the mode.

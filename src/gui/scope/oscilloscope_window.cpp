@@ -1,4 +1,5 @@
 #include "scope/oscilloscope_window.h"
+#include "chart/knob_widget.h"
 #include "scope/selection_bounds_dialog.h"
 
 #include "acquisition/frame_swap.h"
@@ -282,6 +283,17 @@ void OscilloscopeWindow::changeMode(scope::MeasureMode mode) {
     sweepPanel_->refresh();
 }
 
+void OscilloscopeWindow::applyLooks() {
+    if (!context_.mainSettings)
+        return;
+    const app::MainSettings& settings = context_.mainSettings();
+    controlGroup_->setDarkPressedModes(settings.ctrlBtBgDark);
+    for (chart::KnobWidget* knob : findChildren<chart::KnobWidget*>()) {
+        knob->ShowFocusRect = settings.showFocus;
+        knob->relayout();
+    }
+}
+
 void OscilloscopeWindow::onNotification(app::Notification code) {
     switch (code) {
     case app::Notification::LoadSettings:
@@ -292,9 +304,13 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
         sweep_.load(context_.configuration);
         if (context_.firstStartSetup && !context_.configuration.hasSection("Osc"))
             context_.firstStartSetup(channels_, sweep_);
+        applyLooks();
         control_->selectMode(sweep_.mode);
         refreshPanels();
         refreshControls();
+        break;
+    case app::Notification::OptionsChanged:
+        applyLooks();
         break;
     case app::Notification::ProgressStarted:
         setEnabled(false);

@@ -4,9 +4,10 @@
 // run control (the state machine) and the acquisition engine, shows sweeps, frames and the
 // recorder stream, and keeps the current recording in the signal record.
 
+#include "app/main_settings.h"
 #include "app/notifications.h"
-#include "chart/scroll_control_bar.h"
 #include "app/read_mode.h"
+#include "chart/scroll_control_bar.h"
 #include "decoding/overview_cache.h"
 #include "recordings/hk_recording.h"
 #include "scope/channel_setup.h"
@@ -81,6 +82,8 @@ struct OscilloscopeContext {
     bool debug = false;                          // "-DEBUG": the test sequence is offered
     // Sets the channels and the sweep up when the configuration holds none yet (the first start).
     std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {};
+    // The main window's settings (read after they are loaded): focus frames and button colours.
+    std::function<const app::MainSettings&()> mainSettings = {};
 };
 
 class OscilloscopeWindow : public QWidget, private scope::RunHost, private DebugTarget {
@@ -189,6 +192,8 @@ private:
     // Values of a live run's data: what the header gives, the typed trigger levels, the view.
     void setRunValues(RecordingValues values);
     ChartParts chartParts() const;
+    // The main window's look settings on the controls.
+    void applyLooks();
     double liveRate() const;
 
     OscilloscopeContext context_;

@@ -19,6 +19,13 @@ int HintTimingStyle::styleHint(StyleHint hint, const QStyleOption* option, const
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
+void HintTimingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    if (element == PE_FrameFocusRect && !showFocus_)
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
 HintFilter::HintFilter(QStatusBar* statusBar, QObject* parent)
     : QObject(parent), statusBar_(statusBar) {}
 

@@ -16,6 +16,15 @@ public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
+    // Buttons, track bars and check boxes draw their keyboard focus frame only when asked to
+    // (the ShowFocus setting).
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    void setShowFocus(bool show) { showFocus_ = show; }
+    bool showFocus() const { return showFocus_; }
+
+private:
+    bool showFocus_ = false;
 };
 
 class HintFilter : public QObject {

@@ -114,6 +114,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
+void MainWindow::applyShowFocus() {
+    if (auto* style = dynamic_cast<HintTimingStyle*>(QApplication::style()))
+        style->setShowFocus(settings_.showFocus);
+}
+
 void MainWindow::onNotification(app::Notification code) {
     switch (code) {
     case app::Notification::LoadSettings:
@@ -121,12 +126,14 @@ void MainWindow::onNotification(app::Notification code) {
         recent_.load(config_,
                      [](const std::string& name) { return std::filesystem::exists(name); });
         hints_->setShowHint(settings_.showHint);
+        applyShowFocus();
         refreshRecentFiles();
         if (QAction* a = action(QStringLiteral("miChannelPanel")))
             a->setChecked(settings_.channelPanelShown);
         break;
     case app::Notification::OptionsChanged:
         hints_->setShowHint(settings_.showHint);
+        applyShowFocus();
         break;
     case app::Notification::WriteSettings:
         if (QAction* a = action(QStringLiteral("miChannelPanel")))

@@ -63,6 +63,8 @@ public:
     void setRecordingTitle(const QString& fileName);
     // Enables the menu entries whose conditions hold now (after a selection came or went).
     void refreshActionStates();
+    // Focus frames of buttons and check boxes follow the ShowFocus setting.
+    void applyShowFocus();
     // The status bar says "Устройство отключено" while the device is gone, and tells when it is
     // back.
     void showDevicePresence(bool present);

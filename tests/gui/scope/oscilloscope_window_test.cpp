@@ -6,6 +6,7 @@
 
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
+#include "chart/knob_widget.h"
 #include "device/device_session.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
@@ -43,6 +44,9 @@ protected:
         bool debug = false,
         std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {}) {
         OscilloscopeContext context = simulated.context(record, catalogues, bus, ini, temp.paths);
+        context.mainSettings = [this]() -> const app::MainSettings& {
+            return mainSettings;
+        };
         context.debug = debug;
         context.firstStartSetup = std::move(firstStartSetup);
         context.saveAs = [this](const std::filesystem::path& file) {
@@ -66,6 +70,7 @@ protected:
     sensors::CatalogueSet catalogues;
     app::NotificationBus bus;
     IniFile ini;
+    app::MainSettings mainSettings;
     test::SimulatedScope simulated{record, temp.paths};
     std::vector<std::filesystem::path> saved;
 };
@@ -375,6 +380,25 @@ TEST_F(OscilloscopeWindowTest, FirstStartSetupAppliesOnlyWithoutSettings) {
         EXPECT_EQ(calls, settingsKept ? 0 : 1); // the window loads its settings when made
         EXPECT_EQ(window->channels().caption(0) == "Датчик коленвала", !settingsKept);
     }
+}
+
+// The main window's look settings reach the controls when the options change: the pressed mode
+// button's colour and the knobs' focus frames.
+TEST_F(OscilloscopeWindowTest, LookSettingsReachTheControls) {
+    auto window = makeWindow();
+    const auto looks = [&] {
+        const QString sheet =
+            window->controlGroup().modeButton(MeasureMode::Recorder)->styleSheet();
+        const auto knobs = window->findChildren<chart::KnobWidget*>();
+        EXPECT_FALSE(knobs.isEmpty());
+        const bool focus = std::all_of(knobs.begin(), knobs.end(),
+                                       [](const chart::KnobWidget* k) { return k->ShowFocusRect; });
+        return std::pair{sheet.contains("194, 230, 206"), focus};
+    };
+    EXPECT_EQ(looks(), (std::pair{false, false}));
+    mainSettings.ctrlBtBgDark = mainSettings.showFocus = true;
+    bus.broadcast(app::Notification::OptionsChanged);
+    EXPECT_EQ(looks(), (std::pair{true, true}));
 }
 
 TEST_F(OscilloscopeWindowTest, TheTestSequenceIsOfferedOnlyInDebugMode) {
