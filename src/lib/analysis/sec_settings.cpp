@@ -50,40 +50,53 @@ void setDefaultPolarity(SecControlPrm& prm) {
 }
 
 namespace {
+
 constexpr std::string_view kSection = "Sec";
 
-int readClamped(const IniFile& ini, std::string_view key, int def, int low, int high) {
-    return static_cast<int>(std::clamp<std::int64_t>(ini.readInt(kSection, key, def), low, high));
-}
+// The contiguous-mode times with the options window's ranges, seconds.
+struct TimeKey {
+    std::string_view key;
+    int SecOptions::*field;
+    int low;
+    int high;
+};
+constexpr TimeKey kTimes[] = {
+    {"TimeAbsence", &SecOptions::TimeAbsence, 2, 20},
+    {"TimePresence", &SecOptions::TimePresence, 2, 10},
+    {"TimeContShow", &SecOptions::TimeContShow, 1, 10},
+};
+
+struct FlagKey {
+    std::string_view key;
+    bool SecOptions::*field;
+};
+constexpr FlagKey kFlags[] = {
+    {"LockDraw", &SecOptions::LockDraw},         {"RestoreOpt", &SecOptions::RestoreOpt},
+    {"AutoPolarity", &SecOptions::AutoPolarity}, {"CalcWithLfc", &SecOptions::CalcWithLfc},
+    {"FailRpmDown", &SecOptions::FailRpmDown},   {"FailRpmIdle", &SecOptions::FailRpmIdle},
+};
+
+constexpr std::string_view kFailCycleTime = "FailCycleTime";
+
 } // namespace
 
 SecOptions loadSecOptions(const IniFile& ini) {
-    const SecOptions d;
     SecOptions o;
-    o.TimeAbsence = readClamped(ini, "TimeAbsence", d.TimeAbsence, 2, 20);
-    o.TimePresence = readClamped(ini, "TimePresence", d.TimePresence, 2, 10);
-    o.TimeContShow = readClamped(ini, "TimeContShow", d.TimeContShow, 1, 10);
-    o.LockDraw = ini.readBool(kSection, "LockDraw", d.LockDraw);
-    o.RestoreOpt = ini.readBool(kSection, "RestoreOpt", d.RestoreOpt);
-    o.AutoPolarity = ini.readBool(kSection, "AutoPolarity", d.AutoPolarity);
-    o.CalcWithLfc = ini.readBool(kSection, "CalcWithLfc", d.CalcWithLfc);
-    o.FailCycleTime = ini.readDouble(kSection, "FailCycleTime", d.FailCycleTime);
-    o.FailRpmDown = ini.readBool(kSection, "FailRpmDown", d.FailRpmDown);
-    o.FailRpmIdle = ini.readBool(kSection, "FailRpmIdle", d.FailRpmIdle);
+    for (const TimeKey& t : kTimes)
+        o.*t.field = static_cast<int>(
+            std::clamp<std::int64_t>(ini.readInt(kSection, t.key, o.*t.field), t.low, t.high));
+    for (const FlagKey& f : kFlags)
+        o.*f.field = ini.readBool(kSection, f.key, o.*f.field);
+    o.FailCycleTime = ini.readDouble(kSection, kFailCycleTime, o.FailCycleTime);
     return o;
 }
 
 void saveSecOptions(const SecOptions& o, IniFile& ini) {
-    ini.writeInt(kSection, "TimeAbsence", o.TimeAbsence);
-    ini.writeInt(kSection, "TimePresence", o.TimePresence);
-    ini.writeInt(kSection, "TimeContShow", o.TimeContShow);
-    ini.writeBool(kSection, "LockDraw", o.LockDraw);
-    ini.writeBool(kSection, "RestoreOpt", o.RestoreOpt);
-    ini.writeBool(kSection, "AutoPolarity", o.AutoPolarity);
-    ini.writeBool(kSection, "CalcWithLfc", o.CalcWithLfc);
-    ini.writeDouble(kSection, "FailCycleTime", o.FailCycleTime);
-    ini.writeBool(kSection, "FailRpmDown", o.FailRpmDown);
-    ini.writeBool(kSection, "FailRpmIdle", o.FailRpmIdle);
+    for (const TimeKey& t : kTimes)
+        ini.writeInt(kSection, t.key, o.*t.field);
+    for (const FlagKey& f : kFlags)
+        ini.writeBool(kSection, f.key, o.*f.field);
+    ini.writeDouble(kSection, kFailCycleTime, o.FailCycleTime);
 }
 
 } // namespace harvik::analysis
