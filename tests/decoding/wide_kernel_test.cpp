@@ -1,6 +1,6 @@
 // The vector frame loop against the portable one: on random frames, for every channel count,
 // both code layouts and with or without plain-stream L states, the values and states are the
-// same bits. (Where the processor lacks the vector loop there is nothing to compare.)
+// same bits. (Where the processor or the build lacks the vector loop the test says it skipped.)
 
 #include "decoding/frame_decoder.h"
 
@@ -63,6 +63,8 @@ template <std::uint32_t Path2Mask, bool PlainL> void expectSameAsPortable(unsign
 class WideFrameLoop : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(WideFrameLoop, GivesThePortableLoopsValuesAndLStates) {
+    if (!vectorFrameLoopAvailable())
+        GTEST_SKIP() << "no vector frame loop in this build or on this processor";
     const unsigned n = GetParam();
     expectSameAsPortable<kPlainPath2Mask, true>(n);
     expectSameAsPortable<kPlainPath2Mask, false>(n);

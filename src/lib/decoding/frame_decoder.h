@@ -135,6 +135,10 @@ constexpr std::uint64_t pairsToPreviousOfPath(unsigned n) {
 }
 inline constexpr std::uint32_t kCoarseTolerance = 512;
 
+// Whether this build and this processor run the vector frame loop (an x86 processor with AVX2);
+// without it every frame goes through the portable loop, with the same results.
+bool vectorFrameLoopAvailable();
+
 // Whole frames from `frame` on through the vector loop where the processor allows it: as many
 // as fit whole groups whose loads stay below `end`. Returns the frames done; the rest are left
 // to the portable loop.

@@ -575,6 +575,10 @@ constexpr std::array<CoarseLayoutBuilder, kAnalogueChannels + 1> kCoarseLayoutBu
 
 } // namespace
 
+bool vectorFrameLoopAvailable() {
+    return processorHasAvx2();
+}
+
 template <std::uint32_t Path2Mask, bool PlainL>
 std::uint64_t decodeWideFrames(unsigned n, const std::uint8_t* frame, const std::uint8_t* end,
                                std::uint64_t frames, std::uint64_t index,
