@@ -10,9 +10,9 @@
 //
 // Times are the thread's CPU time, so other work on a shared machine does not tilt the ratio.
 
-#include "chart/chart_scene.h"
-#include "chart/marker_tool.h"
-#include "chart/stacked_channels.h"
+#include "gui/chart/chart_scene.h"
+#include "gui/chart/marker_tool.h"
+#include "gui/chart/stacked_channels.h"
 
 #include <QGuiApplication>
 #include <QPainter>

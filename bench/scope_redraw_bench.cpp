@@ -14,11 +14,11 @@
 // Times are the thread's CPU time, so other work on a shared machine does not tilt the ratios.
 
 #include "bench_support.h"
-#include "chart/chart_scene.h"
-#include "chart/chart_widget.h"
-#include "chart/stacked_channels.h"
+#include "gui/chart/chart_scene.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/stacked_channels.h"
 #include "scope/run_control.h"
-#include "scope/scope_chart.h"
+#include "gui/scope/scope_chart.h"
 #include "scope/stream_chart_source.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // harvik-cli device: starts the engine tester as the application does and prints its identity.
-#include "app/transport_choice.h"
+#include "connection/transport_choice.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json.h"
@@ -14,7 +14,7 @@ int runDevice(const Args& args) {
     if (deviceName != "usb" && deviceName != "sim")
         return fail("--device takes usb or sim");
 
-    auto chosen = app::chooseTransport(deviceName == "sim" ? app::DeviceChoice::Simulator
+    auto chosen = connection::chooseTransport(deviceName == "sim" ? app::DeviceChoice::Simulator
                                                            : app::DeviceChoice::Usb,
                                        args.option("scenario", "idle4"));
     if (!chosen)

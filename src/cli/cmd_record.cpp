@@ -2,7 +2,7 @@
 // device and saves it as a recording. The swap file of frames and streams lives in a private
 // folder under the system temporary folder, removed when the command ends. A recorder
 // recording's overview goes to the user's overview cache.
-#include "app/transport_choice.h"
+#include "connection/transport_choice.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/overview_access.h"
@@ -44,10 +44,10 @@ private:
 
 // The simulated device runs in fast timing only when made here; otherwise the transport is
 // chosen as the application chooses it.
-Result<app::TransportChoice> openTransport(const std::string& device, const std::string& scenario,
+Result<connection::TransportChoice> openTransport(const std::string& device, const std::string& scenario,
                                            bool fast) {
     if (!fast)
-        return app::chooseTransport(
+        return connection::chooseTransport(
             device == "sim" ? app::DeviceChoice::Simulator : app::DeviceChoice::Usb, scenario);
     sim::SimOptions options;
     options.scenario = scenario;
@@ -55,7 +55,7 @@ Result<app::TransportChoice> openTransport(const std::string& device, const std:
     auto simulated = sim::makeSimulatedDevice(options);
     if (!simulated)
         return Error{simulated.error()};
-    return app::TransportChoice{std::move(*simulated), true};
+    return connection::TransportChoice{std::move(*simulated), true};
 }
 
 void printSummary(const RecordRequest& request, const RecordOutcome& outcome,

@@ -1,4 +1,4 @@
-#include "first_start.h"
+#include "gui/first_start.h"
 
 #include "scope/signal_setup.h"
 #include "sim/make_simulated_device.h"

@@ -1,19 +1,19 @@
 // Harvik: the desktop application.
 #include "acquisition/sidecar.h"
-#include "analysis/sec_options_keeper.h"
+#include "gui/analysis/sec_options_keeper.h"
 #include "app/command_line.h"
-#include "app/transport_choice.h"
-#include "first_start.h"
-#include "fonts/app_fonts.h"
-#include "recordings/comment_module.h"
-#include "recordings/recording_commands.h"
+#include "connection/transport_choice.h"
+#include "gui/first_start.h"
+#include "gui/fonts/app_fonts.h"
+#include "gui/recordings/comment_module.h"
+#include "gui/recordings/recording_commands.h"
 #include "recordings/signal_record.h"
-#include "scope/interrupted_recording.h"
-#include "scope/oscilloscope_window.h"
+#include "gui/scope/interrupted_recording.h"
+#include "gui/scope/oscilloscope_window.h"
 #include "sensors/catalogue_set.h"
-#include "shell/device_controller.h"
-#include "shell/hint_filter.h"
-#include "shell/main_window.h"
+#include "gui/shell/device_controller.h"
+#include "gui/shell/hint_filter.h"
+#include "gui/shell/main_window.h"
 #include "util/app_paths.h"
 
 #include <QApplication>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         device.setPresenceHandler(
             [&window = *mainWindow](bool present) { window.showDevicePresence(present); });
         const auto& settings = mainWindow->settings();
-        device.start({harvik::app::effectiveDeviceChoice(options.device, settings.device),
+        device.start({harvik::connection::effectiveDeviceChoice(options.device, settings.device),
                       options.scenario, settings.messageNoInit,
                       record.state() != harvik::DataSourceState::None},
                      parent);
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         context.mainSettings = [&window]() -> const harvik::app::MainSettings& {
             return window.settings();
         };
-        if (harvik::app::effectiveDeviceChoice(options.device, window.settings().device) ==
+        if (harvik::connection::effectiveDeviceChoice(options.device, window.settings().device) ==
             harvik::app::DeviceChoice::Simulator)
             context.firstStartSetup = harvik::gui::simulatedEngineSetup(options.scenario);
         auto* oscilloscope = new harvik::gui::OscilloscopeWindow(std::move(context));

@@ -1,11 +1,11 @@
-#include "recordings/comment_attributes.h"
-#include "recordings/comment_document_qt.h"
-#include "recordings/comment_module.h"
-#include "recordings/comment_settings.h"
-#include "recordings/comment_window.h"
+#include "gui/recordings/comment_attributes.h"
+#include "gui/recordings/comment_document_qt.h"
+#include "gui/recordings/comment_module.h"
+#include "gui/recordings/comment_settings.h"
+#include "gui/recordings/comment_window.h"
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 #include "util/atomic_file.h"
 
 #include <QAction>

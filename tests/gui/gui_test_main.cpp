@@ -1,6 +1,6 @@
 // GoogleTest main for widget tests: one QApplication for the whole run, on the offscreen
 // platform unless the environment names another, drawing with the program's fonts.
-#include "fonts/app_fonts.h"
+#include "gui/fonts/app_fonts.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "analysis/sec_options_keeper.h"
-#include "shell/main_window.h"
+#include "gui/analysis/sec_options_keeper.h"
+#include "gui/shell/main_window.h"
 #include "util/ini_file.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "../recordings/hk_test_files.h"
-#include "recordings/comment_module.h"
-#include "recordings/recording_commands.h"
-#include "shell/main_window.h"
+#include "gui/recordings/comment_module.h"
+#include "gui/recordings/recording_commands.h"
+#include "gui/shell/main_window.h"
 
 #include "temp_app_paths.h"
 

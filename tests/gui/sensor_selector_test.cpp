@@ -1,5 +1,5 @@
-#include "sensors/probe_selector.h"
-#include "sensors/sensor_selector.h"
+#include "gui/sensors/probe_selector.h"
+#include "gui/sensors/sensor_selector.h"
 
 #include "sensors/catalogue.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/sec_options_keeper.h"
+#include "gui/analysis/sec_options_keeper.h"
 
 namespace harvik::gui {
 

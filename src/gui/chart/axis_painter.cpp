@@ -1,6 +1,6 @@
-#include "chart/axis_painter.h"
+#include "gui/chart/axis_painter.h"
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 #include "util/eng_format.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "chart/box_tool.h"
+#include "gui/chart/box_tool.h"
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 #include "util/rounding.h"
 
 #include <QPainter>

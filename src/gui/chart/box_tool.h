@@ -3,7 +3,7 @@
 // dragging with the snaps of BoxModel, hints, and events for its owner.
 
 #include "chart/box_model.h"
-#include "chart/chart_tool.h"
+#include "gui/chart/chart_tool.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "chart/chart_export.h"
+#include "gui/chart/chart_export.h"
 
-#include "chart/stacked_channels.h"
+#include "gui/chart/stacked_channels.h"
 #include "export/palette_png.h"
 #include "export/series_files.h"
 #include "util/atomic_file.h"

@@ -2,7 +2,7 @@
 // The chart written to a file over a range of time: as a picture (16-colour PNG, BMP, SVG) or
 // its series as a text table, a WAV sound, raw doubles or a worksheet.
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 #include "chart/series_lookup.h"
 #include "chart/text_table.h"
 #include "util/result.h"

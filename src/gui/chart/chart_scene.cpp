@@ -1,8 +1,8 @@
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 
-#include "chart/axis_painter.h"
-#include "chart/chart_tool.h"
-#include "chart/series_painter.h"
+#include "gui/chart/axis_painter.h"
+#include "gui/chart/chart_tool.h"
+#include "gui/chart/series_painter.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // tool-tip events into the tool list's dispatch, and shows the cursor and hint the tools ask
 // for. The hint becomes the widget's tool tip, so the program's hint timing applies to it.
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 
 #include <QWidget>
 

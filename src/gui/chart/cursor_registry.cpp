@@ -1,4 +1,4 @@
-#include "chart/cursor_registry.h"
+#include "gui/chart/cursor_registry.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "chart/frame_panel.h"
+#include "gui/chart/frame_panel.h"
 
 #include "chart/frame_counter.h"
 

@@ -1,4 +1,4 @@
-#include "chart/image_box_menu.h"
+#include "gui/chart/image_box_menu.h"
 
 #include <QFileDialog>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // The image box's popup menu and open dialog: toggles, transparency steps, open, the group and
 // recent submenus, screenshot, locks and hide; unreadable pictures are reported in a message box.
 
-#include "chart/image_box_tool.h"
+#include "gui/chart/image_box_tool.h"
 
 #include <QPoint>
 

@@ -1,4 +1,4 @@
-#include "chart/knob_widget.h"
+#include "gui/chart/knob_widget.h"
 
 #include "chart/knob_label_spread.h"
 #include "chart/knob_series_data.h"

@@ -1,6 +1,6 @@
-#include "chart/marker_tool.h"
+#include "gui/chart/marker_tool.h"
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 #include "util/eng_format.h"
 
 #include <QFontMetrics>

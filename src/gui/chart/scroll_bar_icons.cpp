@@ -1,4 +1,4 @@
-#include "chart/scroll_bar_icons.h"
+#include "gui/chart/scroll_bar_icons.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 // The scroll bar's keyboard shortcuts: zoom, moves along the time axis, frames, the context
 // menu, the cursor aids and the selection commands.
-#include "chart/chart_widget.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selection_target.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selection_target.h"
 
 namespace harvik::gui::chart {
 namespace {

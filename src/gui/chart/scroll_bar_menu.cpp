@@ -1,8 +1,8 @@
 // The scroll bar's context menu: cursor aids, selecting, copying and exporting the selection
 // or the screen, handing the selection on, and the owner's setup.
-#include "chart/chart_widget.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selection_target.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selection_target.h"
 
 #include <QMenu>
 #include <QMetaMethod>

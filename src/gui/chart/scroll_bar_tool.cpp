@@ -1,8 +1,8 @@
-#include "chart/scroll_bar_tool.h"
+#include "gui/chart/scroll_bar_tool.h"
 
-#include "chart/chart_scene.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selection_target.h"
+#include "gui/chart/chart_scene.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selection_target.h"
 #include "util/eng_format.h"
 
 #include <QPainter>

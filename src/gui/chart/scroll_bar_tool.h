@@ -4,7 +4,7 @@
 // menu), draws the zoom rectangle and the viewfinder, and gives the cursor-position hint.
 
 #include "chart/chart_mouse_actions.h"
-#include "chart/chart_tool.h"
+#include "gui/chart/chart_tool.h"
 
 #include <QString>
 

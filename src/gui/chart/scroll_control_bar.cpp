@@ -1,9 +1,9 @@
-#include "chart/scroll_control_bar.h"
+#include "gui/chart/scroll_control_bar.h"
 
-#include "chart/chart_widget.h"
-#include "chart/frame_panel.h"
-#include "chart/scroll_bar_icons.h"
-#include "chart/scroll_bar_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/frame_panel.h"
+#include "gui/chart/scroll_bar_icons.h"
+#include "gui/chart/scroll_bar_tool.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

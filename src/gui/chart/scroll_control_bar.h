@@ -5,7 +5,7 @@
 // the mouse wheel over itself, and (through a tool dispatched after all others) the chart's
 // mouse actions and context menu.
 
-#include "chart/chart_widget.h"
+#include "gui/chart/chart_widget.h"
 #include "chart/frame_counter.h"
 #include "chart/scroll_control.h"
 

@@ -1,7 +1,7 @@
-#include "chart/selected_tool.h"
+#include "gui/chart/selected_tool.h"
 
-#include "chart/chart_export.h"
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_export.h"
+#include "gui/chart/chart_scene.h"
 #include "chart/text_table.h"
 #include "util/rounding.h"
 

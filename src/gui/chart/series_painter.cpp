@@ -1,6 +1,6 @@
-#include "chart/series_painter.h"
+#include "gui/chart/series_painter.h"
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 #include "chart/series_trace.h"
 
 #include <QLine>

@@ -1,4 +1,4 @@
-#include "chart/stacked_channels.h"
+#include "gui/chart/stacked_channels.h"
 
 #include "chart/series_trace.h"
 

@@ -3,7 +3,7 @@
 // from top to bottom, each series in its channel's colour with its caption on the axis; axes
 // without stored limits are fitted to the values in view. And the scene painted into an image.
 
-#include "chart/chart_scene.h"
+#include "gui/chart/chart_scene.h"
 
 #include <QImage>
 

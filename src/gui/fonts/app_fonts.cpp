@@ -1,4 +1,4 @@
-#include "fonts/app_fonts.h"
+#include "gui/fonts/app_fonts.h"
 
 #include <QGuiApplication>
 

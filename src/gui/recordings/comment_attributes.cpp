@@ -1,6 +1,6 @@
-#include "recordings/comment_attributes.h"
+#include "gui/recordings/comment_attributes.h"
 
-#include "recordings/comment_document_qt.h"
+#include "gui/recordings/comment_document_qt.h"
 
 #include <QFont>
 #include <QString>

@@ -4,7 +4,7 @@
 // changes.
 
 #include "recordings/comment_document.h"
-#include "recordings/comment_settings.h"
+#include "gui/recordings/comment_settings.h"
 
 #include <QTextCharFormat>
 

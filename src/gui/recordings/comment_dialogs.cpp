@@ -1,4 +1,4 @@
-#include "recordings/comment_dialogs.h"
+#include "gui/recordings/comment_dialogs.h"
 
 #include <QColorDialog>
 #include <QDir>

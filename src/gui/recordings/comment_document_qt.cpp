@@ -1,4 +1,4 @@
-#include "recordings/comment_document_qt.h"
+#include "gui/recordings/comment_document_qt.h"
 
 #include "util/rounding.h"
 

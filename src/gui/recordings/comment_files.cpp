@@ -1,4 +1,4 @@
-#include "recordings/comment_files.h"
+#include "gui/recordings/comment_files.h"
 
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"

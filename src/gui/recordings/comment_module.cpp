@@ -1,4 +1,4 @@
-#include "recordings/comment_module.h"
+#include "gui/recordings/comment_module.h"
 
 #include <QTextEdit>
 #include <QWindow>

@@ -4,7 +4,7 @@
 // read at its first show.
 
 #include "app/notifications.h"
-#include "recordings/comment_window.h"
+#include "gui/recordings/comment_window.h"
 #include "util/ini_file.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "recordings/comment_settings.h"
+#include "gui/recordings/comment_settings.h"
 
 #include "util/app_paths.h"
 

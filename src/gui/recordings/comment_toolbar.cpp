@@ -1,6 +1,6 @@
-#include "recordings/comment_toolbar.h"
+#include "gui/recordings/comment_toolbar.h"
 
-#include "recordings/comment_settings.h"
+#include "gui/recordings/comment_settings.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "recordings/comment_window.h"
+#include "gui/recordings/comment_window.h"
 
-#include "recordings/comment_attributes.h"
-#include "recordings/comment_document_qt.h"
-#include "recordings/comment_files.h"
+#include "gui/recordings/comment_attributes.h"
+#include "gui/recordings/comment_document_qt.h"
+#include "gui/recordings/comment_files.h"
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"
 #include "util/rounding.h"

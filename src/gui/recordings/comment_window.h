@@ -3,10 +3,10 @@
 // comment of the current recording, its font controls, and the loading and saving of the
 // comment as an RTF or plain-text file. Closing it only hides it; the text stays.
 
-#include "recordings/comment_dialogs.h"
+#include "gui/recordings/comment_dialogs.h"
 #include "recordings/comment_document.h"
-#include "recordings/comment_settings.h"
-#include "recordings/comment_toolbar.h"
+#include "gui/recordings/comment_settings.h"
+#include "gui/recordings/comment_toolbar.h"
 #include "recordings/hk_views.h"
 #include "util/ini_file.h"
 

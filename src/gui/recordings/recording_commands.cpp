@@ -1,10 +1,10 @@
-#include "recordings/recording_commands.h"
+#include "gui/recordings/recording_commands.h"
 
 #include "app/read_mode.h"
 #include "app/time_stamped_name.h"
-#include "recordings/comment_module.h"
+#include "gui/recordings/comment_module.h"
+#include "gui/shell/main_window.h"
 #include "recordings/hk_format.h"
-#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,14 +67,11 @@ RecordingCommands::RecordingCommands(MainWindow& window, SignalRecord& record,
     showError_ = [this](const QString& caption, const QString& text) {
         QMessageBox::critical(&window_, caption, text);
     };
-    connect(window_.action(QStringLiteral("miOpen")), &QAction::triggered, this,
-            &RecordingCommands::open);
-    connect(window_.action(QStringLiteral("miSave")), &QAction::triggered, this,
-            &RecordingCommands::save);
-    connect(window_.action(QStringLiteral("miSaveSelection")), &QAction::triggered, this,
-            &RecordingCommands::saveSelection);
-    connect(window_.action(QStringLiteral("miSaveFast")), &QAction::triggered, this,
-            &RecordingCommands::fastSave);
+    const auto& acts = window_.recordingActions();
+    connect(acts.open, &QAction::triggered, this, &RecordingCommands::open);
+    connect(acts.save, &QAction::triggered, this, &RecordingCommands::save);
+    connect(acts.saveSelection, &QAction::triggered, this, &RecordingCommands::saveSelection);
+    connect(acts.saveFast, &QAction::triggered, this, &RecordingCommands::fastSave);
     // The folders of the open and save dialogs belong to the oscilloscope's section.
     subscription_ =
         window_.notifications().subscribe(app::rank::Oscilloscope, [this](app::Notification n) {

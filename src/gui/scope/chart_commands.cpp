@@ -1,7 +1,7 @@
-#include "scope/chart_commands.h"
+#include "gui/scope/chart_commands.h"
 
-#include "chart/chart_export.h"
-#include "chart/chart_widget.h"
+#include "gui/chart/chart_export.h"
+#include "gui/chart/chart_widget.h"
 
 #include <iterator>
 

@@ -3,8 +3,8 @@
 // over an extent of the recording, copies of the selection or of the screen, and the selection
 // as fractions of the recording's time range.
 
-#include "chart/scroll_control_bar.h"
-#include "chart/selected_tool.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selected_tool.h"
 #include "recordings/hk_recording.h"
 #include "util/result.h"
 

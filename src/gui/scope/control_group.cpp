@@ -1,4 +1,4 @@
-#include "scope/control_group.h"
+#include "gui/scope/control_group.h"
 
 #include "scope/run_time_text.h"
 

@@ -1,4 +1,4 @@
-#include "scope/debug_runner.h"
+#include "gui/scope/debug_runner.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

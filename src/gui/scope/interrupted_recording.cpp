@@ -1,4 +1,4 @@
-#include "scope/interrupted_recording.h"
+#include "gui/scope/interrupted_recording.h"
 
 #include "acquisition/recovery.h"
 #include "app/time_stamped_name.h"

@@ -1,4 +1,4 @@
-#include "scope/lfc_runner.h"
+#include "gui/scope/lfc_runner.h"
 
 #include "acquisition/sweep_capture.h"
 #include "device/device_session.h"

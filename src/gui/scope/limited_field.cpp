@@ -1,4 +1,4 @@
-#include "scope/limited_field.h"
+#include "gui/scope/limited_field.h"
 
 #include "scope/level_field.h"
 #include "scope/sweep_limits.h"

@@ -1,7 +1,7 @@
-#include "scope/overview_progress.h"
+#include "gui/scope/overview_progress.h"
 
-#include "chart/chart_widget.h"
-#include "scope/scope_chart.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/scope/scope_chart.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,4 +1,4 @@
-#include "scope/run_timer_driver.h"
+#include "gui/scope/run_timer_driver.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scope/scope_chart.h"
+#include "gui/scope/scope_chart.h"
 
 #include "scope/channel_conversion.h"
 #include "scope/sweep_display.h"

@@ -2,8 +2,8 @@
 // The oscilloscope's chart: a sweep, a frame or a recorder stream shown with one stacked axis
 // per recorded channel, in the channel's unit, caption and colour.
 
-#include "chart/chart_widget.h"
-#include "chart/stacked_channels.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/stacked_channels.h"
 #include "recordings/byte_source.h"
 #include "recordings/stream_acq_settings.h"
 #include "recordings/sweep.h"

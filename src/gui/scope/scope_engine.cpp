@@ -1,4 +1,4 @@
-#include "scope/scope_engine.h"
+#include "gui/scope/scope_engine.h"
 
 #include "device/device_session.h"
 

@@ -1,8 +1,8 @@
-#include "scope/scope_markers.h"
+#include "gui/scope/scope_markers.h"
 
-#include "chart/chart_widget.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selected_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selected_tool.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 
 #include "app/notifications.h"
 #include "chart/marker_group.h"
-#include "chart/marker_tool.h"
+#include "gui/chart/marker_tool.h"
 
 #include <QGroupBox>
 

@@ -1,4 +1,4 @@
-#include "scope/selection_bounds_dialog.h"
+#include "gui/scope/selection_bounds_dialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
-#include "scope/sweep_panel.h"
+#include "gui/scope/sweep_panel.h"
 
-#include "chart/knob_widget.h"
-#include "scope/channel_panel.h"
+#include "gui/chart/knob_widget.h"
+#include "gui/scope/channel_panel.h"
 #include "scope/level_field.h"
-#include "scope/limited_field.h"
+#include "gui/scope/limited_field.h"
 #include "scope/trigger_level.h"
-#include "scope/trigger_pictures.h"
+#include "gui/scope/trigger_pictures.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

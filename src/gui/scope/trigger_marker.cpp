@@ -1,9 +1,9 @@
-#include "scope/trigger_marker.h"
+#include "gui/scope/trigger_marker.h"
 
-#include "chart/chart_scene.h"
-#include "chart/chart_widget.h"
-#include "scope/scope_chart.h"
-#include "scope/sweep_panel.h"
+#include "gui/chart/chart_scene.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/scope/scope_chart.h"
+#include "gui/scope/sweep_panel.h"
 #include "scope/trigger_level.h"
 
 namespace harvik::gui {

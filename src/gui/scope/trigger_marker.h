@@ -5,7 +5,7 @@
 // acquisition follow); it follows the level, the trigger channel and the axes the chart shows.
 // User-interface thread only.
 
-#include "chart/marker_tool.h"
+#include "gui/chart/marker_tool.h"
 #include "scope/sweep_settings.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "scope/trigger_pictures.h"
+#include "gui/scope/trigger_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "sensors/catalogue_selector.h"
+#include "gui/sensors/catalogue_selector.h"
 
 #include <QIcon>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "sensors/probe_selector.h"
+#include "gui/sensors/probe_selector.h"
 
 #include "sensors/catalogue.h"
 

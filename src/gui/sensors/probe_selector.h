@@ -1,7 +1,7 @@
 #pragma once
 // The logic-probe selector: the shown probes directly in the menu.
 
-#include "sensors/catalogue_selector.h"
+#include "gui/sensors/catalogue_selector.h"
 
 namespace harvik::sensors {
 struct ProbeCatalogue;

@@ -1,4 +1,4 @@
-#include "sensors/sensor_selector.h"
+#include "gui/sensors/sensor_selector.h"
 
 #include "sensors/catalogue.h"
 

@@ -2,7 +2,7 @@
 // The sensor selector: the shown sensor categories as sub-menus with their shown sensors; a
 // right click selects no sensor.
 
-#include "sensors/catalogue_selector.h"
+#include "gui/sensors/catalogue_selector.h"
 
 namespace harvik::sensors {
 struct SensorCatalogue;

@@ -1,4 +1,4 @@
-#include "shell/about_dialog.h"
+#include "gui/shell/about_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "shell/device_controller.h"
+#include "gui/shell/device_controller.h"
 
-#include "app/transport_choice.h"
+#include "connection/transport_choice.h"
 
 #include <QMessageBox>
 #include <QMetaObject>
@@ -8,7 +8,7 @@
 namespace harvik::gui {
 
 void DeviceController::start(const StartOptions& options, QWidget* parent) {
-    auto chosen = app::chooseTransport(options.choice, options.scenario);
+    auto chosen = connection::chooseTransport(options.choice, options.scenario);
     if (!chosen) {
         QMessageBox::critical(parent, QString::fromUtf8(device::kDeviceInitCaption),
                               QString::fromStdString(chosen.error()));

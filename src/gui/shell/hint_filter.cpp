@@ -1,4 +1,4 @@
-#include "shell/hint_filter.h"
+#include "gui/shell/hint_filter.h"
 
 #include <QEvent>
 #include <QHelpEvent>

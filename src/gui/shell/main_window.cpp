@@ -1,9 +1,9 @@
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 
 #include "app/layout_file.h"
 #include "app/working_folders.h"
-#include "shell/hint_filter.h"
-#include "shell/screenshot.h"
+#include "gui/shell/hint_filter.h"
+#include "gui/shell/screenshot.h"
 #include "util/atomic_file.h"
 
 #include <QAbstractButton>
@@ -128,16 +128,14 @@ void MainWindow::onNotification(app::Notification code) {
         hints_->setShowHint(settings_.showHint);
         applyShowFocus();
         refreshRecentFiles();
-        if (QAction* a = action(QStringLiteral("miChannelPanel")))
-            a->setChecked(settings_.channelPanelShown);
+        channelPanelAction_->setChecked(settings_.channelPanelShown);
         break;
     case app::Notification::OptionsChanged:
         hints_->setShowHint(settings_.showHint);
         applyShowFocus();
         break;
     case app::Notification::WriteSettings:
-        if (QAction* a = action(QStringLiteral("miChannelPanel")))
-            settings_.channelPanelShown = a->isChecked();
+        settings_.channelPanelShown = channelPanelAction_->isChecked();
         settings_.save(config_);
         recent_.save(config_);
         break;

@@ -6,8 +6,8 @@
 #include "app/main_settings.h"
 #include "app/notifications.h"
 #include "app/recent_files.h"
-#include "shell/panels.h"
-#include "shell/shell_hooks.h"
+#include "gui/shell/panels.h"
+#include "gui/shell/shell_hooks.h"
 #include "util/app_paths.h"
 #include "util/ini_file.h"
 
@@ -52,7 +52,16 @@ public:
     QMessageBox::StandardButton ask(const QString& text) { return ask_(text); }
     // Brings the recent-file entries of the File menu up to date with recentFiles().
     void refreshRecentFiles();
+    // A menu entry by its object name (the names the tests and the hints use).
     QAction* action(const QString& objectName) const;
+    // The File menu's recording entries, for the module that carries them out.
+    struct RecordingActions {
+        QAction* open = nullptr;
+        QAction* save = nullptr;
+        QAction* saveFast = nullptr;
+        QAction* saveSelection = nullptr;
+    };
+    const RecordingActions& recordingActions() const { return recordingActions_; }
     // Shows the comment window for Edit > Comments; the entry stays disabled until it is set.
     void setCommentWindowShower(std::function<void()> show);
 
@@ -108,6 +117,8 @@ private:
     std::function<void()> showComments_;
     QTimer deviceTimer_;
     QMenu* fileMenu_ = nullptr;
+    RecordingActions recordingActions_;
+    QAction* channelPanelAction_ = nullptr;
     std::vector<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
     std::map<Panel, QAction*> panelActions_;

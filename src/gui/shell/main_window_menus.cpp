@@ -1,6 +1,6 @@
 // The main window's menu bar: entries, shortcuts, and the recent-file list.
-#include "shell/about_dialog.h"
-#include "shell/main_window.h"
+#include "gui/shell/about_dialog.h"
+#include "gui/shell/main_window.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -33,7 +33,8 @@ void MainWindow::buildMenus() {
     buildEditMenu(menuBar()->addMenu(QStringLiteral("&Правка")));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
-    addAction(view, "miChannelPanel", "Панель &каналов")->setCheckable(true);
+    channelPanelAction_ = addAction(view, "miChannelPanel", "Панель &каналов");
+    channelPanelAction_->setCheckable(true);
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
     panelActions_[Panel::SecondaryAnalysis] =
@@ -70,14 +71,19 @@ void MainWindow::buildFileMenu(QMenu* menu) {
     // New comes with the workspaces of the oscilloscope.
     addRule(addAction(menu, "miNew", "&Новый…", QKeySequence(Qt::CTRL | Qt::Key_N)),
             [] { return false; });
-    addRule(addAction(menu, "miOpen", "&Открыть…", QKeySequence(Qt::CTRL | Qt::Key_O)), canOpen);
-    addRule(addAction(menu, "miSave", "&Сохранить…", QKeySequence(Qt::CTRL | Qt::Key_S)), canSave);
-    addRule(addAction(menu, "miSaveFast", "Сохранить &быстро", QKeySequence(Qt::ALT | Qt::Key_S)),
-            canSave);
-    addRule(
-        addAction(menu, "miSaveSelection", "Сохранить &выделенный участок…",
-                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-        [this, canSave] { return canSave() && hooks_.selectionShown && hooks_.selectionShown(); });
+    auto& acts = recordingActions_;
+    acts.open = addAction(menu, "miOpen", "&Открыть…", QKeySequence(Qt::CTRL | Qt::Key_O));
+    acts.save = addAction(menu, "miSave", "&Сохранить…", QKeySequence(Qt::CTRL | Qt::Key_S));
+    acts.saveFast =
+        addAction(menu, "miSaveFast", "Сохранить &быстро", QKeySequence(Qt::ALT | Qt::Key_S));
+    acts.saveSelection = addAction(menu, "miSaveSelection", "Сохранить &выделенный участок…",
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addRule(acts.open, canOpen);
+    addRule(acts.save, canSave);
+    addRule(acts.saveFast, canSave);
+    addRule(acts.saveSelection, [this, canSave] {
+        return canSave() && hooks_.selectionShown && hooks_.selectionShown();
+    });
 
     recentSeparator_ = menu->addSeparator();
     for (std::size_t k = 0; k < app::RecentFiles::kCapacity; ++k) {

@@ -1,4 +1,4 @@
-#include "shell/panels.h"
+#include "gui/shell/panels.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/screenshot.h"
+#include "gui/shell/screenshot.h"
 
 #include "app/time_stamped_name.h"
 

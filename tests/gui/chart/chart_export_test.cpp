@@ -1,4 +1,4 @@
-#include "chart/chart_export.h"
+#include "gui/chart/chart_export.h"
 #include "chart_test_signals.h"
 
 #include <QImage>

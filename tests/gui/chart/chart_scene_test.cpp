@@ -1,6 +1,6 @@
-#include "chart/box_tool.h"
-#include "chart/marker_tool.h"
-#include "chart/stacked_channels.h"
+#include "gui/chart/box_tool.h"
+#include "gui/chart/marker_tool.h"
+#include "gui/chart/stacked_channels.h"
 #include "chart_test_signals.h"
 
 #include <QPainter>

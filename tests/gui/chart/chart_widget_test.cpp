@@ -1,7 +1,7 @@
-#include "chart/box_tool.h"
-#include "chart/chart_widget.h"
-#include "chart/cursor_registry.h"
-#include "chart/marker_tool.h"
+#include "gui/chart/box_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/cursor_registry.h"
+#include "gui/chart/marker_tool.h"
 #include "chart_test_signals.h"
 
 #include <QTest>

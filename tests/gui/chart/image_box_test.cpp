@@ -1,4 +1,4 @@
-#include "chart/image_box_tool.h"
+#include "gui/chart/image_box_tool.h"
 #include "chart_test_signals.h"
 #include "util/byte_io.h"
 
@@ -151,7 +151,7 @@ TEST_F(ImageBoxTest, ScreenshotCoversThePlot) {
 } // namespace
 } // namespace harvik::gui::chart
 
-#include "chart/image_box_menu.h"
+#include "gui/chart/image_box_menu.h"
 
 #include <QMenu>
 

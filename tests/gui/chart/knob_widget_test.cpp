@@ -1,4 +1,4 @@
-#include "chart/knob_widget.h"
+#include "gui/chart/knob_widget.h"
 
 #include <QFontMetricsF>
 #include <QSignalSpy>

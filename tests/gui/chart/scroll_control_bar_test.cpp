@@ -1,8 +1,8 @@
-#include "chart/chart_widget.h"
-#include "chart/frame_panel.h"
-#include "chart/marker_tool.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selection_target.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/frame_panel.h"
+#include "gui/chart/marker_tool.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selection_target.h"
 #include "chart_test_signals.h"
 
 #include <QApplication>

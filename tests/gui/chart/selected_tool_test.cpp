@@ -1,6 +1,6 @@
-#include "chart/chart_widget.h"
-#include "chart/cursor_registry.h"
-#include "chart/selected_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/cursor_registry.h"
+#include "gui/chart/selected_tool.h"
 #include "chart/series_lookup.h"
 #include "chart_test_signals.h"
 

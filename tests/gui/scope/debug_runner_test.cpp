@@ -1,7 +1,7 @@
 // The "-DEBUG" test sequence as the window sees it: the calls each step makes, in order, the
 // restart after the device went away, and the range field.
 
-#include "scope/debug_runner.h"
+#include "gui/scope/debug_runner.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "acquisition/stream_recorder.h"
 #include "device/device_session.h"
 #include "recordings/hk_recording.h"
-#include "scope/interrupted_recording.h"
+#include "gui/scope/interrupted_recording.h"
 
 #include <gtest/gtest.h>
 

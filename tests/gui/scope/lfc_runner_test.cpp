@@ -6,7 +6,7 @@
 #include "sim/make_simulated_device.h"
 
 #include "device/device_session.h"
-#include "scope/lfc_runner.h"
+#include "gui/scope/lfc_runner.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -6,22 +6,22 @@
 
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
-#include "chart/knob_widget.h"
+#include "gui/chart/knob_widget.h"
 #include "device/device_session.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
 #include "scope/acq_records.h"
-#include "scope/control_group.h"
-#include "scope/limited_field.h"
-#include "scope/oscilloscope_window.h"
-#include "scope/sweep_panel.h"
-#include "scope/trigger_marker.h"
+#include "gui/scope/control_group.h"
+#include "gui/scope/limited_field.h"
+#include "gui/scope/oscilloscope_window.h"
+#include "gui/scope/sweep_panel.h"
+#include "gui/scope/trigger_marker.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
-#include "chart/chart_widget.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selected_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selected_tool.h"
 
 #include <QTest>
 #include <QToolButton>

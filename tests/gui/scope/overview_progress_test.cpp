@@ -10,11 +10,11 @@
 #include "decoding/stream_layout.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
-#include "scope/oscilloscope_window.h"
+#include "gui/scope/oscilloscope_window.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
-#include "chart/chart_widget.h"
+#include "gui/chart/chart_widget.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

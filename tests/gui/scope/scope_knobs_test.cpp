@@ -1,9 +1,9 @@
 #include "../../scope/scope_fixtures.h"
-#include "chart/knob_widget.h"
-#include "scope/channel_panel.h"
-#include "scope/limited_field.h"
-#include "scope/sweep_panel.h"
-#include "sensors/sensor_selector.h"
+#include "gui/chart/knob_widget.h"
+#include "gui/scope/channel_panel.h"
+#include "gui/scope/limited_field.h"
+#include "gui/scope/sweep_panel.h"
+#include "gui/sensors/sensor_selector.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

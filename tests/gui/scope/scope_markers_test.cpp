@@ -3,13 +3,13 @@
 
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
-#include "chart/chart_widget.h"
-#include "chart/scroll_control_bar.h"
-#include "chart/selected_tool.h"
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/chart/selected_tool.h"
 #include "recordings/osc_acq_settings.h"
 #include "recordings/signal_record.h"
-#include "scope/oscilloscope_window.h"
-#include "scope/scope_markers.h"
+#include "gui/scope/oscilloscope_window.h"
+#include "gui/scope/scope_markers.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 

@@ -1,12 +1,12 @@
 #include "../../scope/run_fakes.h"
 #include "../../scope/scope_fixtures.h"
-#include "chart/knob_widget.h"
-#include "scope/channel_panel.h"
-#include "scope/limited_field.h"
-#include "scope/run_timer_driver.h"
-#include "scope/sweep_panel.h"
+#include "gui/chart/knob_widget.h"
+#include "gui/scope/channel_panel.h"
+#include "gui/scope/limited_field.h"
+#include "gui/scope/run_timer_driver.h"
+#include "gui/scope/sweep_panel.h"
 #include "scope/system_run_clock.h"
-#include "sensors/sensor_selector.h"
+#include "gui/sensors/sensor_selector.h"
 
 #include <QMenu>
 #include <QTabWidget>

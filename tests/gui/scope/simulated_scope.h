@@ -7,7 +7,7 @@
 #include "sim/make_simulated_device.h"
 
 #include "device/device_session.h"
-#include "scope/oscilloscope_window.h"
+#include "gui/scope/oscilloscope_window.h"
 
 #include <gtest/gtest.h>
 

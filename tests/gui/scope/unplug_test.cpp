@@ -11,10 +11,10 @@
 #include "device/device_session.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
-#include "scope/control_group.h"
-#include "scope/oscilloscope_window.h"
+#include "gui/scope/control_group.h"
+#include "gui/scope/oscilloscope_window.h"
 #include "sensors/catalogue_set.h"
-#include "shell/device_controller.h"
+#include "gui/shell/device_controller.h"
 #include "util/ini_file.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace harvik::app {
+namespace harvik::connection {
 
 struct TransportChoice {
     std::unique_ptr<device::Transport> transport;
@@ -19,12 +19,12 @@ struct TransportChoice {
 };
 
 // The command line wins over the setting ("usb" or "sim"; anything else means usb).
-DeviceChoice effectiveDeviceChoice(std::optional<DeviceChoice> commandLine,
-                                   const std::string& setting);
+app::DeviceChoice effectiveDeviceChoice(std::optional<app::DeviceChoice> commandLine,
+                                        const std::string& setting);
 
 // For the simulator, `scenario` names the engine it plays (see the simulator's scenarios).
 // Fails only for an unknown scenario.
-[[nodiscard]] Result<TransportChoice> chooseTransport(DeviceChoice choice,
+[[nodiscard]] Result<TransportChoice> chooseTransport(app::DeviceChoice choice,
                                                       const std::string& scenario);
 
-} // namespace harvik::app
+} // namespace harvik::connection

@@ -1,21 +1,21 @@
-#include "app/transport_choice.h"
+#include "connection/transport_choice.h"
 
 #include "device/usb_transport.h"
 #include "sim/make_simulated_device.h"
 
-namespace harvik::app {
+namespace harvik::connection {
 
-DeviceChoice effectiveDeviceChoice(std::optional<DeviceChoice> commandLine,
-                                   const std::string& setting) {
+app::DeviceChoice effectiveDeviceChoice(std::optional<app::DeviceChoice> commandLine,
+                                        const std::string& setting) {
     if (commandLine)
         return *commandLine;
-    return setting == "sim" ? DeviceChoice::Simulator : DeviceChoice::Usb;
+    return setting == "sim" ? app::DeviceChoice::Simulator : app::DeviceChoice::Usb;
 }
 
-Result<TransportChoice> chooseTransport(DeviceChoice choice, const std::string& scenario) {
+Result<TransportChoice> chooseTransport(app::DeviceChoice choice, const std::string& scenario) {
     auto usb = std::make_unique<device::UsbTransport>();
     // The USB transport stays attached after this probe, so the device start finds it open.
-    if (choice == DeviceChoice::Usb || usb->open(1))
+    if (choice == app::DeviceChoice::Usb || usb->open(1))
         return TransportChoice{std::move(usb), false};
     usb->close();
     sim::SimOptions options;
@@ -26,4 +26,4 @@ Result<TransportChoice> chooseTransport(DeviceChoice choice, const std::string& 
     return TransportChoice{std::move(simulated.value()), true};
 }
 
-} // namespace harvik::app
+} // namespace harvik::connection
