@@ -17,8 +17,8 @@
 #include "gui/chart/chart_scene.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/stacked_channels.h"
-#include "scope/run_control.h"
 #include "gui/scope/scope_chart.h"
+#include "scope/run_control.h"
 #include "scope/stream_chart_source.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // harvik-cli device: starts the engine tester as the application does and prints its identity.
-#include "connection/transport_choice.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "connection/transport_choice.h"
 #include "device/device_session.h"
 
 #include <cstdio>
@@ -15,8 +15,8 @@ int runDevice(const Args& args) {
         return fail("--device takes usb or sim");
 
     auto chosen = connection::chooseTransport(deviceName == "sim" ? app::DeviceChoice::Simulator
-                                                           : app::DeviceChoice::Usb,
-                                       args.option("scenario", "idle4"));
+                                                                  : app::DeviceChoice::Usb,
+                                              args.option("scenario", "idle4"));
     if (!chosen)
         return fail(chosen.error());
     device::DeviceSession session(*chosen->transport);

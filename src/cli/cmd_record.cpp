@@ -2,12 +2,12 @@
 // device and saves it as a recording. The swap file of frames and streams lives in a private
 // folder under the system temporary folder, removed when the command ends. A recorder
 // recording's overview goes to the user's overview cache.
-#include "connection/transport_choice.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/overview_access.h"
 #include "cli/record_args.h"
 #include "cli/record_run.h"
+#include "connection/transport_choice.h"
 #include "device/device_session.h"
 #include "recordings/swap_file.h"
 #include "sim/make_simulated_device.h"
@@ -44,8 +44,8 @@ private:
 
 // The simulated device runs in fast timing only when made here; otherwise the transport is
 // chosen as the application chooses it.
-Result<connection::TransportChoice> openTransport(const std::string& device, const std::string& scenario,
-                                           bool fast) {
+Result<connection::TransportChoice> openTransport(const std::string& device,
+                                                  const std::string& scenario, bool fast) {
     if (!fast)
         return connection::chooseTransport(
             device == "sim" ? app::DeviceChoice::Simulator : app::DeviceChoice::Usb, scenario);

@@ -6,12 +6,12 @@
 // its min/max overview where a pixel column covers many samples; the overview comes from the
 // user's overview cache, or is built once and stored there. Qt is started only here, on the
 // offscreen platform, so the other commands never need it.
-#include "gui/chart/stacked_channels.h"
 #include "cli/args.h"
 #include "cli/commands.h"
 #include "cli/overview_access.h"
 #include "cli/recording_samples.h"
 #include "cli/sample_range.h"
+#include "gui/chart/stacked_channels.h"
 #include "gui/fonts/app_fonts.h"
 #include "recordings/hk_format.h"
 

@@ -1,19 +1,19 @@
 // Harvik: the desktop application.
 #include "acquisition/sidecar.h"
-#include "gui/analysis/sec_options_keeper.h"
 #include "app/command_line.h"
 #include "connection/transport_choice.h"
+#include "gui/analysis/sec_options_keeper.h"
 #include "gui/first_start.h"
 #include "gui/fonts/app_fonts.h"
 #include "gui/recordings/comment_module.h"
 #include "gui/recordings/recording_commands.h"
-#include "recordings/signal_record.h"
 #include "gui/scope/interrupted_recording.h"
 #include "gui/scope/oscilloscope_window.h"
-#include "sensors/catalogue_set.h"
 #include "gui/shell/device_controller.h"
 #include "gui/shell/hint_filter.h"
 #include "gui/shell/main_window.h"
+#include "recordings/signal_record.h"
+#include "sensors/catalogue_set.h"
 #include "util/app_paths.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "gui/recordings/comment_module.h"
 #include "gui/recordings/comment_settings.h"
 #include "gui/recordings/comment_window.h"
+#include "gui/shell/main_window.h"
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"
-#include "gui/shell/main_window.h"
 #include "util/atomic_file.h"
 
 #include <QAction>

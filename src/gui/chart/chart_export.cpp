@@ -1,8 +1,8 @@
 #include "gui/chart/chart_export.h"
 
-#include "gui/chart/stacked_channels.h"
 #include "export/palette_png.h"
 #include "export/series_files.h"
+#include "gui/chart/stacked_channels.h"
 #include "util/atomic_file.h"
 
 #include <QBuffer>

@@ -2,9 +2,9 @@
 // The chart written to a file over a range of time: as a picture (16-colour PNG, BMP, SVG) or
 // its series as a text table, a WAV sound, raw doubles or a worksheet.
 
-#include "gui/chart/chart_scene.h"
 #include "chart/series_lookup.h"
 #include "chart/text_table.h"
+#include "gui/chart/chart_scene.h"
 #include "util/result.h"
 
 #include <QByteArray>
@@ -24,8 +24,8 @@ inline constexpr int kTextColumnWidth = 24;
 inline constexpr std::uint64_t kExportSampleLimit = 16'000'000;
 
 // The visible series of the scene over [from, to] seconds (from the sample at or before `from`
-// to the one at or after `to`), each titled with its axis' caption and moved by its time shift. Fails when the source cannot be read or the range holds more
-// than `limit` samples.
+// to the one at or after `to`), each titled with its axis' caption and moved by its time shift.
+// Fails when the source cannot be read or the range holds more than `limit` samples.
 Result<std::vector<harvik::chart::PlainSeries>>
 seriesOfRange(ChartScene& scene, double from, double to, std::uint64_t limit = kExportSampleLimit);
 

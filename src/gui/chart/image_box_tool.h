@@ -3,9 +3,9 @@
 // (read from a "REF-PTR:" trailer, draggable), stepping through the pictures of its folder, the
 // list of recent pictures, and a screenshot of the plotting area as the picture.
 
-#include "gui/chart/box_tool.h"
 #include "chart/image_file_parts.h"
 #include "chart/image_group.h"
+#include "gui/chart/box_tool.h"
 #include "util/result.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 // bottom axis, a level on a vertical axis) with an icon at one end by which it is dragged, an
 // optional remark, and the reset key Shift+Ctrl+M.
 
-#include "gui/chart/chart_tool.h"
 #include "chart/marker_model.h"
+#include "gui/chart/chart_tool.h"
 
 #include <QColor>
 #include <QFont>

@@ -5,9 +5,9 @@
 // the mouse wheel over itself, and (through a tool dispatched after all others) the chart's
 // mouse actions and context menu.
 
-#include "gui/chart/chart_widget.h"
 #include "chart/frame_counter.h"
 #include "chart/scroll_control.h"
+#include "gui/chart/chart_widget.h"
 
 #include <QColor>
 #include <QPointer>

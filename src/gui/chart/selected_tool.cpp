@@ -1,8 +1,8 @@
 #include "gui/chart/selected_tool.h"
 
+#include "chart/text_table.h"
 #include "gui/chart/chart_export.h"
 #include "gui/chart/chart_scene.h"
-#include "chart/text_table.h"
 #include "util/rounding.h"
 
 #include <QBuffer>

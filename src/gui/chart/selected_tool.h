@@ -3,10 +3,10 @@
 // dragged by its handles, moved with keys, and copied to the clipboard as a picture of the chart
 // over that range (bitmap or SVG) or as a text table of the chart's series there.
 
-#include "gui/chart/chart_tool.h"
 #include "chart/selection_model.h"
-#include "gui/chart/selection_target.h"
 #include "chart/series_lookup.h"
+#include "gui/chart/chart_tool.h"
+#include "gui/chart/selection_target.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "gui/chart/series_painter.h"
 
-#include "gui/chart/chart_scene.h"
 #include "chart/series_trace.h"
+#include "gui/chart/chart_scene.h"
 
 #include <QLine>
 #include <QPainter>

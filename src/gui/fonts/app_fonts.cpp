@@ -41,8 +41,9 @@ QFont sansFont(double pointSize) {
 
 void useProgramFonts() {
     for (const Substitution& s : kSubstitutions)
-        QFont::insertSubstitutions(QString::fromLatin1(s.family),
-                                   {QString::fromLatin1(s.installed), QString::fromLatin1(s.fallback)});
+        QFont::insertSubstitutions(
+            QString::fromLatin1(s.family),
+            {QString::fromLatin1(s.installed), QString::fromLatin1(s.fallback)});
     QGuiApplication::setFont(sansFont(kApplicationPointSize));
 }
 

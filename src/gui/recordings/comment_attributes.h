@@ -3,8 +3,8 @@
 // of the target (the selection or the editor's default attributes), and which properties that
 // changes.
 
-#include "recordings/comment_document.h"
 #include "gui/recordings/comment_settings.h"
+#include "recordings/comment_document.h"
 
 #include <QTextCharFormat>
 

@@ -4,9 +4,9 @@
 // comment as an RTF or plain-text file. Closing it only hides it; the text stays.
 
 #include "gui/recordings/comment_dialogs.h"
-#include "recordings/comment_document.h"
 #include "gui/recordings/comment_settings.h"
 #include "gui/recordings/comment_toolbar.h"
+#include "recordings/comment_document.h"
 #include "recordings/hk_views.h"
 #include "util/ini_file.h"
 

@@ -1,10 +1,10 @@
 #include "gui/scope/channel_panel.h"
 
 #include "gui/chart/knob_widget.h"
-#include "scope/level_field.h"
 #include "gui/scope/limited_field.h"
 #include "gui/sensors/probe_selector.h"
 #include "gui/sensors/sensor_selector.h"
+#include "scope/level_field.h"
 #include "util/rounding.h"
 
 #include <QCheckBox>

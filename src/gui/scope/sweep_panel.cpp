@@ -2,10 +2,10 @@
 
 #include "gui/chart/knob_widget.h"
 #include "gui/scope/channel_panel.h"
-#include "scope/level_field.h"
 #include "gui/scope/limited_field.h"
-#include "scope/trigger_level.h"
 #include "gui/scope/trigger_pictures.h"
+#include "scope/level_field.h"
+#include "scope/trigger_level.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "gui/chart/chart_export.h"
 #include "chart_test_signals.h"
+#include "gui/chart/chart_export.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
+#include "chart_test_signals.h"
 #include "gui/chart/box_tool.h"
 #include "gui/chart/marker_tool.h"
 #include "gui/chart/stacked_channels.h"
-#include "chart_test_signals.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // Test signals for the chart: a one-sample spike on zero and a square wave, with or without a
 // min/max overview, and a source that counts how often it is read.
 
-#include "gui/chart/chart_scene.h"
 #include "chart/sample_source.h"
+#include "gui/chart/chart_scene.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,8 @@
+#include "chart_test_signals.h"
 #include "gui/chart/box_tool.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/cursor_registry.h"
 #include "gui/chart/marker_tool.h"
-#include "chart_test_signals.h"
 
 #include <QTest>
 

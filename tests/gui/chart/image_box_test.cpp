@@ -1,5 +1,5 @@
-#include "gui/chart/image_box_tool.h"
 #include "chart_test_signals.h"
+#include "gui/chart/image_box_tool.h"
 #include "util/byte_io.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
+#include "chart_test_signals.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/frame_panel.h"
 #include "gui/chart/marker_tool.h"
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/chart/selection_target.h"
-#include "chart_test_signals.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
+#include "chart/series_lookup.h"
+#include "chart_test_signals.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/cursor_registry.h"
 #include "gui/chart/selected_tool.h"
-#include "chart/series_lookup.h"
-#include "chart_test_signals.h"
 
 #include <QApplication>
 #include <QClipboard>

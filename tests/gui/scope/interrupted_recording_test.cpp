@@ -8,8 +8,8 @@
 #include "acquisition/sidecar.h"
 #include "acquisition/stream_recorder.h"
 #include "device/device_session.h"
-#include "recordings/hk_recording.h"
 #include "gui/scope/interrupted_recording.h"
+#include "recordings/hk_recording.h"
 
 #include <gtest/gtest.h>
 

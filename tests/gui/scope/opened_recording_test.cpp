@@ -11,13 +11,13 @@
 #include "app/notifications.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/knob_widget.h"
-#include "recordings/hk_recording.h"
 #include "gui/scope/channel_panel.h"
 #include "gui/scope/control_group.h"
 #include "gui/scope/oscilloscope_window.h"
 #include "gui/scope/sweep_panel.h"
-#include "sensors/catalogue_set.h"
 #include "gui/sensors/sensor_selector.h"
+#include "recordings/hk_recording.h"
+#include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
 #include <QTabWidget>

@@ -8,9 +8,9 @@
 #include "acquisition/run_saving.h"
 #include "app/notifications.h"
 #include "decoding/stream_layout.h"
+#include "gui/scope/oscilloscope_window.h"
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
-#include "gui/scope/oscilloscope_window.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 

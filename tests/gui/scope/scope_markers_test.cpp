@@ -6,10 +6,10 @@
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/chart/selected_tool.h"
-#include "recordings/osc_acq_settings.h"
-#include "recordings/signal_record.h"
 #include "gui/scope/oscilloscope_window.h"
 #include "gui/scope/scope_markers.h"
+#include "recordings/osc_acq_settings.h"
+#include "recordings/signal_record.h"
 #include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 

@@ -5,8 +5,8 @@
 #include "gui/scope/limited_field.h"
 #include "gui/scope/run_timer_driver.h"
 #include "gui/scope/sweep_panel.h"
-#include "scope/system_run_clock.h"
 #include "gui/sensors/sensor_selector.h"
+#include "scope/system_run_clock.h"
 
 #include <QMenu>
 #include <QTabWidget>

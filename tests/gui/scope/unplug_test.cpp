@@ -9,12 +9,12 @@
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
 #include "device/device_session.h"
-#include "recordings/hk_recording.h"
-#include "recordings/signal_record.h"
 #include "gui/scope/control_group.h"
 #include "gui/scope/oscilloscope_window.h"
-#include "sensors/catalogue_set.h"
 #include "gui/shell/device_controller.h"
+#include "recordings/hk_recording.h"
+#include "recordings/signal_record.h"
+#include "sensors/catalogue_set.h"
 #include "util/ini_file.h"
 
 #include <QApplication>
