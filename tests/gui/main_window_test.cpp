@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QImageReader>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,6 +49,11 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsShowsOnlyTheOscilloscopeAndWritesFi
                     Panel::CylinderComparison})
         EXPECT_FALSE(w->panels().isShown(p));
     EXPECT_TRUE(w->panels().captionsHidden());
+    // Without a saved layout the window takes most of the screen, centred on it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(w->width(), screen.width() * 0.9, 1);
+    EXPECT_NEAR(w->height(), screen.height() * 0.9, 1);
+    EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_FALSE(w->panels().dock(Panel::Oscilloscope)->features() &
                  QDockWidget::DockWidgetClosable);
     for (const char* folder : {"Options/WorkSpace", "Options/AxisPos", "Data", "Etalon", "Remark"})

@@ -27,6 +27,7 @@ constexpr const char* kDeviceGoneText = "Устройство отключено
 constexpr const char* kDeviceBackText = "Устройство подключено";
 constexpr int kDeviceBackShownMs = 5000;
 constexpr std::uint64_t kLayoutFileLimit = 1 << 20;
+constexpr double kFirstStartScreenShare = 0.9; // of the available screen, each way
 
 void reportOnStderr(const std::string& message) {
     std::fprintf(stderr, "harvik: %s\n", message.c_str());
@@ -211,11 +212,13 @@ void MainWindow::restoreLayout() {
     if (layout && restoreGeometry(asBytes(layout->geometry)) &&
         restoreState(asBytes(layout->state)))
         return;
-    // No usable layout: centre the window on the screen.
+    // No usable layout (a first start): most of the screen, centred, so that the chart and
+    // every panel of the oscilloscope show at once.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        const QRect available = screen->availableGeometry();
+        QRect frame(QPoint(), available.size() * kFirstStartScreenShare);
+        frame.moveCenter(available.center());
+        setGeometry(frame);
     }
 }
 
