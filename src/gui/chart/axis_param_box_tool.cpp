@@ -1,0 +1,155 @@
+#include "gui/chart/axis_param_box_tool.h"
+
+#include "gui/chart/chart_scene.h"
+#include "gui/chart/marker_tool.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace harvik::gui::chart {
+namespace {
+
+namespace hc = harvik::chart;
+
+constexpr int kPadding = 3;
+constexpr int kColumnGap = 4;
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QFont boldFont(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+// Widths of the label, sign, number and unit columns (one value column without SortValue).
+struct Columns {
+    int label = 0, sign = 0, number = 0, unit = 0;
+    int total() const { return label + sign + number + unit + 3 * kColumnGap; }
+};
+
+Columns measure(const std::vector<hc::BoxRow>& rows, bool sorted, const QFont& font) {
+    const QFontMetrics plain(font);
+    const QFontMetrics bold(boldFont(font));
+    Columns c;
+    for (const hc::BoxRow& r : rows) {
+        c.label = std::max(c.label, (r.Bold ? bold : plain).horizontalAdvance(qs(r.Label)));
+        if (sorted) {
+            c.sign = std::max(c.sign, plain.horizontalAdvance(qs(r.Value.Sign)));
+            c.number = std::max(c.number, plain.horizontalAdvance(qs(r.Value.Number)));
+            c.unit = std::max(c.unit, plain.horizontalAdvance(qs(r.Value.Unit)));
+        } else {
+            c.number = std::max(c.number, plain.horizontalAdvance(qs(r.Value.joined())));
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+AxisParamBoxTool::AxisParamBoxTool(AxisBoxKind kind) : kind_(kind) {
+    if (kind == AxisBoxKind::Caption) {
+        box_.EnabledMove = false;
+        box_.SnapToPoint = true;
+        box_.SnapToRect = false;
+    }
+}
+
+QString AxisParamBoxTool::captionText() const {
+    QStringList parts;
+    if (VisibleNumber && !Number.isEmpty())
+        parts << Number;
+    if (VisibleCaption && !Caption.isEmpty())
+        parts << Caption;
+    return parts.join(QStringLiteral(": "));
+}
+
+std::vector<hc::BoxRow> AxisParamBoxTool::rows() {
+    if (kind_ == AxisBoxKind::Caption || !SeriesData)
+        return {};
+    const hc::PlainSeries series = SeriesData();
+    const std::string dimension = Dimension.toStdString();
+    if (kind_ == AxisBoxKind::Signal) {
+        if (AutoCalcSig) {
+            Signal.calculate(series.X, series.Y, dataChanged_);
+            dataChanged_ = false;
+        }
+        return hc::signalBoxRows(Signal.params(), Signal.Options, BaseExp, dimension);
+    }
+    const auto at = [](const MarkerTool* m) {
+        return m != nullptr ? std::optional<double>(m->value()) : std::nullopt;
+    };
+    return hc::markerBoxRows(hc::markerValues(series, at(Marker1), at(Marker2)), MarkerOptions,
+                             BaseExp, dimension);
+}
+
+void AxisParamBoxTool::paintStage(hc::PaintStage stage) {
+    if (stage == hc::PaintStage::BeforeTools) {
+        shown_ = rows();
+        const QFontMetrics metrics{QFont()};
+        if (kind_ == AxisBoxKind::Caption) {
+            const int w = metrics.horizontalAdvance(captionText()) + 2 * kPadding;
+            const int h = metrics.height() + 2 * kPadding;
+            box_.setSize(Vertical ? h : w, Vertical ? w : h);
+        } else {
+            const Columns c = measure(shown_, SortValue, QFont());
+            box_.setSize(c.total() + 2 * kPadding,
+                         static_cast<int>(shown_.size()) * metrics.height() + 2 * kPadding);
+        }
+    }
+    BoxTool::paintStage(stage);
+}
+
+void AxisParamBoxTool::draw(QPainter& painter) {
+    if (scene() == nullptr)
+        return;
+    painter.save();
+    const QColor bg = BgColorAsChart ? scene()->colors().Background : BgColor;
+    drawBackgroundAndFrame(painter, bg, BgTransparency, RectColorAsAxis ? AxisColor : RectColor,
+                           RectTransparency);
+    const hc::PixelRect r = box_.rect();
+    const QFont font;
+    const QFontMetrics metrics(font);
+    painter.setPen(AxisColor);
+    if (kind_ == AxisBoxKind::Caption) {
+        painter.translate(r.Left, r.Top);
+        if (Vertical) {
+            painter.translate(0, r.height());
+            painter.rotate(-90);
+        }
+        painter.drawText(kPadding, kPadding + metrics.ascent(), captionText());
+        painter.restore();
+        return;
+    }
+    const Columns c = measure(shown_, SortValue, font);
+    const QColor shade = mixedToward(AxisColor, bg, 90);
+    int y = r.Top + kPadding;
+    for (const hc::BoxRow& row : shown_) {
+        if (row.Shaded)
+            painter.fillRect(r.Left + 1, y, r.width() - 2, metrics.height(), shade);
+        const int base = y + metrics.ascent();
+        int x = r.Left + kPadding;
+        painter.setFont(row.Bold ? boldFont(font) : font);
+        painter.drawText(x, base, qs(row.Label));
+        painter.setFont(font);
+        x += c.label + kColumnGap;
+        if (SortValue) {
+            painter.drawText(x, base, qs(row.Value.Sign));
+            x += c.sign + kColumnGap;
+            // Numbers right-aligned in their column, so that the digits line up.
+            const QString number = qs(row.Value.Number);
+            painter.drawText(x + c.number - metrics.horizontalAdvance(number), base, number);
+            x += c.number + kColumnGap;
+            painter.drawText(x, base, qs(row.Value.Unit));
+        } else {
+            painter.drawText(x, base, qs(row.Value.joined()));
+        }
+        y += metrics.height();
+    }
+    painter.restore();
+}
+
+} // namespace harvik::gui::chart

@@ -1,0 +1,63 @@
+#pragma once
+// The three info boxes beside an axis: the caption box (axis number and name), the signal box
+// (maximum, minimum, mean, AC, frequency, duty cycle, pulse length of the trace) and the marker
+// box (the trace's values under the two time markers and their difference). Movable boxes that
+// size themselves to their rows.
+
+#include "chart/axis_param_boxes.h"
+#include "gui/chart/box_tool.h"
+
+#include <functional>
+#include <optional>
+
+namespace harvik::gui::chart {
+
+class MarkerTool;
+
+enum class AxisBoxKind : std::uint8_t { Caption, Signal, Marker };
+
+class AxisParamBoxTool : public BoxTool {
+public:
+    explicit AxisParamBoxTool(AxisBoxKind kind);
+
+    AxisBoxKind kind() const { return kind_; }
+
+    // Caption box.
+    QString Number;
+    QString Caption;
+    bool VisibleNumber = true;
+    bool VisibleCaption = true;
+    bool Vertical = false; // caVertical
+    // Signal and marker boxes.
+    harvik::chart::SignalParamCalc Signal;
+    bool AutoCalcSig = true;
+    harvik::chart::MarkerBoxOptions MarkerOptions = harvik::chart::kDefaultMarkerBoxOptions;
+    const MarkerTool* Marker1 = nullptr;
+    const MarkerTool* Marker2 = nullptr;
+    bool SortValue = true;
+    int BaseExp = 0;
+    QString Dimension;
+    // The colours follow the chart and the axis unless switched off.
+    bool BgColorAsChart = true;
+    bool RectColorAsAxis = true;
+    QColor AxisColor = Qt::red;
+    // The trace's values (X ascending); the owner hands the series over.
+    std::function<harvik::chart::PlainSeries()> SeriesData;
+    // The series' values changed: the signal parameters are computed afresh at the next paint.
+    void dataChanged() { dataChanged_ = true; }
+
+    // The rows shown now (label, value).
+    std::vector<harvik::chart::BoxRow> rows();
+
+    void paintStage(harvik::chart::PaintStage stage) override;
+    void draw(QPainter& painter) override;
+
+private:
+    QString captionText() const;
+
+    AxisBoxKind kind_;
+    bool dataChanged_ = true;
+    std::vector<harvik::chart::BoxRow> shown_;
+};
+
+} // namespace harvik::gui::chart
