@@ -3,21 +3,19 @@
 #include "scope/channel_conversion.h"
 #include "scope/sweep_display.h"
 
+#include <algorithm>
 #include <array>
 
 namespace harvik::gui {
 namespace {
 
-// The channel colours: 1-8, then input L.
-constexpr std::array<QRgb, 9> kChannelColours = {
-    0xFF0000, 0x0000FF, 0x008000, 0x800000, 0x303080, 0x008080, 0xFF0080, 0x8000FF, 0x00C000,
-};
-
 constexpr int kLogicChannel = 8;
+// Between the stacked bands of channels whose axes were not placed, in per cent of the plot.
+constexpr double kBandGapPercent = 1;
 
 } // namespace
 
-ScopeChart::ScopeChart(chart::ChartWidget& widget, const scope::ChannelSetup& channels,
+ScopeChart::ScopeChart(chart::ChartWidget& widget, scope::ChannelSetup& channels,
                        const sensors::SensorCatalogue& sensors)
     : widget_(widget), channels_(channels), sensors_(sensors) {}
 
@@ -29,7 +27,7 @@ std::optional<LinearConversion> ScopeChart::sensorLine(int channel) const {
 chart::ChannelLook ScopeChart::lookOf(int channel) const {
     chart::ChannelLook look;
     look.Caption = QString::fromStdString(channels_.caption(channel));
-    look.Color = QColor(kChannelColours[static_cast<std::size_t>(channel)]);
+    look.Color = chart::colorOf(channels_.axes[static_cast<std::size_t>(channel)].props.Color);
     if (channel == kLogicChannel) {
         look.Minimum = -0.25;
         look.Maximum = 1.25;
@@ -49,7 +47,56 @@ void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks, std::vector<int
     looks_ = std::move(looks);
     seriesChannels_ = std::move(channels);
     chart::showStackedChannels(widget_.scene(), looks_);
+    placeAxisTools();
     showSwitchedGraphs();
+}
+
+chart::AxisControlTool* ScopeChart::axisTool(int channel) const {
+    const auto at = std::find(toolChannels_.begin(), toolChannels_.end(), channel);
+    return at == toolChannels_.end() ? nullptr : axisTools_[at - toolChannels_.begin()].get();
+}
+
+void ScopeChart::placeAxisTools() {
+    if (toolChannels_ != seriesChannels_) {
+        axisTools_.clear();
+        toolChannels_.clear();
+    }
+    const std::size_t n = seriesChannels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto channel = static_cast<std::size_t>(seriesChannels_[i]);
+        scope::ChannelAxis& stored = channels_.axes[channel];
+        harvik::chart::AxisControlProperties props = stored.props;
+        props.Caption = looks_[i].Caption.toStdString();
+        props.Minimum = looks_[i].Minimum;
+        props.Maximum = looks_[i].Maximum;
+        if (!stored.placed) {
+            const double share = 100.0 / static_cast<double>(n);
+            props.StartPosition = share * static_cast<double>(i) + (i > 0 ? kBandGapPercent : 0);
+            props.EndPosition = share * static_cast<double>(i + 1);
+        }
+        if (i < axisTools_.size()) {
+            // The same channels again (the next sweep): the tool keeps its state and its drag.
+            harvik::chart::AxisControl& model = axisTools_[i]->model();
+            model.setCaption(props.Caption);
+            model.setRange(props.Minimum, props.Maximum);
+            axisTools_[i]->applyToScene();
+            continue;
+        }
+        auto tool = std::make_unique<chart::AxisControlTool>(i, i);
+        tool->MenuParent = &widget_;
+        widget_.scene().attach(*tool);
+        tool->model().load(props);
+        stored.props = props;
+        tool->model().addListener(
+            [&stored, &model = tool->model()](harvik::chart::ActxProperty changed) {
+                stored.props = model.props();
+                if (changed == harvik::chart::ActxProperty::apPosition)
+                    stored.placed = true;
+            });
+        tool->applyToScene();
+        axisTools_.push_back(std::move(tool));
+        toolChannels_.push_back(seriesChannels_[i]);
+    }
 }
 
 void ScopeChart::showSwitchedGraphs() {
@@ -61,6 +108,8 @@ void ScopeChart::showSwitchedGraphs() {
                             : channels_.analogue[static_cast<std::size_t>(channel)].on;
         scene.series()[i].Visible = on;
         scene.axes()[scene.series()[i].Axis].Visible = on;
+        if (i < axisTools_.size())
+            axisTools_[i]->setVisible(on);
     }
     scene.invalidateSeries();
     widget_.refresh();

@@ -2,6 +2,7 @@
 // The oscilloscope's chart: a sweep, a frame or a recorder stream shown with one stacked axis
 // per recorded channel, in the channel's unit, caption and colour.
 
+#include "gui/chart/axis_control_tool.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/stacked_channels.h"
 #include "recordings/byte_source.h"
@@ -24,8 +25,8 @@ struct SweepSpan {
 
 class ScopeChart {
 public:
-    // The models outlive the chart.
-    ScopeChart(chart::ChartWidget& widget, const scope::ChannelSetup& channels,
+    // The models outlive the chart. The channels' axes follow their axis controls.
+    ScopeChart(chart::ChartWidget& widget, scope::ChannelSetup& channels,
                const sensors::SensorCatalogue& sensors);
 
     // The chart's time axis belongs to its scroll and zoom bar: the chart only shows data.
@@ -45,6 +46,8 @@ public:
     // The channel (0-7 analogue, 8 logic) each vertical axis shows, in axis order: every
     // series has an axis of its own.
     const std::vector<int>& axisChannels() const { return seriesChannels_; }
+    // The axis control of a shown channel's axis (0-7 analogue, 8 logic); null when not shown.
+    chart::AxisControlTool* axisTool(int channel) const;
     // The graph of each channel shown is visible while the channel is switched on (the
     // on/off buttons show and hide graphs of a recording).
     void showSwitchedGraphs();
@@ -61,14 +64,19 @@ private:
     std::optional<LinearConversion> sensorLine(int channel) const;
     // The axes and series of `channels`, one each, in that order.
     void setLooks(std::vector<chart::ChannelLook> looks, std::vector<int> channels);
+    // One axis control per shown channel, over its axis and series, kept while the same
+    // channels stay shown; their changes go back to the channels' axes.
+    void placeAxisTools();
     // Moves the series of `channels` (in series order) by their sensors' time shifts.
     void applyTimeShifts(const std::vector<int>& channels, double period);
 
     chart::ChartWidget& widget_;
-    const scope::ChannelSetup& channels_;
+    scope::ChannelSetup& channels_;
     const sensors::SensorCatalogue& sensors_;
     std::vector<chart::ChannelLook> looks_;
-    std::vector<int> seriesChannels_; // the channel of each series
+    std::vector<int> seriesChannels_;                                // the channel of each series
+    std::vector<std::unique_ptr<chart::AxisControlTool>> axisTools_; // in series order
+    std::vector<int> toolChannels_;                                  // the channel of each tool
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;

@@ -29,6 +29,8 @@ std::string channelSection(int channel) {
 ChannelSetup::ChannelSetup() {
     for (int ch = 0; ch < kAnalogueCount; ++ch)
         analogue[ch].caption = defaultCaption(ch);
+    for (int ch = 0; ch <= kLogicChannel; ++ch)
+        axes[ch] = defaultChannelAxis(ch);
 }
 
 int ChannelSetup::activeAnalogueCount() const {
@@ -73,6 +75,7 @@ void ChannelSetup::applySensor(int channel, const sensors::Sensor* sensor, bool 
     ch.sensorId = sensor ? sensor->id : std::string{};
     ch.inverse = conversion.falling;
     ch.range = rangeSeriesFor(conversion).nearest(ch.range);
+    axes[channel].props.Shift = axisZeroPosition(conversion);
     if (nameBySetting)
         ch.caption = sensor && !sensor->name.empty() ? sensor->name : defaultCaption(channel);
 }
@@ -162,6 +165,8 @@ void ChannelSetup::load(const IniFile& ini, bool withIds) {
     referenceOn = ini.readBool(kOscSection, "Ch9", referenceOn);
     activeTab = static_cast<int>(
         std::clamp<std::int64_t>(ini.readInt(kOscSection, "ChActive", activeTab), 0, 9));
+    for (int ch = 0; ch <= kLogicChannel; ++ch)
+        loadChannelAxis(ini, channelSection(ch), axes[ch]);
     // At least one analogue channel stays on.
     if (activeAnalogueCount() == 0)
         analogue[0].on = true;
@@ -194,6 +199,8 @@ void ChannelSetup::save(IniFile& ini, bool withIds) const {
     ini.writeBool(l, "LhAutoLfc", logic.autoFirstCylinderMark);
     ini.writeBool(kOscSection, "Ch9", referenceOn);
     ini.writeInt(kOscSection, "ChActive", activeTab);
+    for (int ch = 0; ch <= kLogicChannel; ++ch)
+        saveChannelAxis(ini, channelSection(ch), axes[ch]);
 }
 
 std::string tabHint(const std::string& caption, int digit) {

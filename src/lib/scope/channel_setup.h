@@ -5,6 +5,7 @@
 
 #include "device/calibration.h"
 #include "recordings/acq_fields.h"
+#include "scope/channel_axes.h"
 #include "scope/channel_conversion.h"
 #include "scope/measure_mode.h"
 #include "sensors/catalogue.h"
@@ -50,9 +51,10 @@ public:
     std::array<AnalogueChannel, kAnalogueCount> analogue;
     LogicChannel logic;
     bool referenceOn = false;
-    bool differentialInput = false; // channel 8 measures K8 - K7
-    bool amplifierX5 = false;       // channel 8's extra amplifier
-    int activeTab = 0;              // 0-7 analogue, 8 logic, 9 reference
+    bool differentialInput = false;                  // channel 8 measures K8 - K7
+    bool amplifierX5 = false;                        // channel 8's extra amplifier
+    int activeTab = 0;                               // 0-7 analogue, 8 logic, 9 reference
+    std::array<ChannelAxis, kLogicChannel + 1> axes; // channels 1-8 and input L
 
     int activeAnalogueCount() const;
     // The on/off button of a channel is disabled when it is the only analogue channel on.
@@ -67,8 +69,8 @@ public:
     void clickInputMode(bool ctrlOrRightButton);
 
     // Binds a sensor (null: none): the channel's inverse follows the falling flag, its range
-    // snaps into the new series and, with naming by setting, the caption becomes the sensor's
-    // name (the default caption without one).
+    // snaps into the new series, its axis' zero position follows the conversion and, with naming by
+    // setting, the caption becomes the sensor's name (the default caption without one).
     void applySensor(int channel, const sensors::Sensor* sensor, bool nameBySetting);
     // Binds a probe (null: none) to the logic channel: range, threshold (rounded to the
     // threshold field's decimals), pulse detector and, with naming by setting, the caption.

@@ -31,6 +31,7 @@ void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
             s.differentialInput = channels.differentialInput;
             s.amplifierX5 = channels.amplifierX5;
         }
+        storeChannelAxis(channels.axes[static_cast<std::size_t>(c)], s);
         stored.push_back(std::move(s));
     }
 }
@@ -65,6 +66,8 @@ void applyRecordChannels(const SignalRecord& record, ChannelSetup& channels) {
     if (record.activeTab() <= kReferenceChannel)
         channels.activeTab = record.activeTab();
     for (const ChannelSettings& s : record.channels()) {
+        if (s.channel <= kLogicChannel)
+            takeChannelAxis(s, channels.axes[s.channel]);
         if (s.channel == kLogicChannel) {
             applyLogic(s, channels.logic);
             continue;

@@ -9,6 +9,7 @@
 #include "../../recordings/hk_test_files.h"
 #include "../temp_app_paths.h"
 #include "app/notifications.h"
+#include "gui/chart/axis_control_tool.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/knob_widget.h"
 #include "gui/scope/channel_panel.h"
@@ -64,12 +65,15 @@ protected:
     // Opens the oscilloscope test recording (channels 2, 4 and 6 with "Channel n" captions,
     // sensor S1 on channels 2 and 6, 100 kHz, trigger on channel 4) as the file commands do,
     // with channel 2 inverted.
-    void openRecording() {
+    // `edit` changes the recording before it is applied.
+    void openRecording(const std::function<void(LoadedRecording&)>& edit = {}) {
         auto loaded = readRecording(
             std::make_unique<MemoryByteSource>(harvik::testing::oscilloscopeFile()), "opened.hk");
         ASSERT_TRUE(loaded) << loaded.error();
         loaded->channels.channelOn = {false, true, false, true, false, true, false, false, false};
         loaded->channels.channels[0].inverted = true;
+        if (edit)
+            edit(*loaded);
         ApplyOptions options;
         options.modes = app::readModesOf(readModes);
         options.sensorCatalogue = &catalogues.sensors.catalogue;
@@ -84,6 +88,14 @@ protected:
             if (axis.Visible)
                 captions << axis.Caption;
         return captions;
+    }
+
+    std::vector<chart::AxisControlTool*> axisTools() const {
+        std::vector<chart::AxisControlTool*> tools;
+        for (harvik::chart::ChartToolBase* t : window->chartWidget().scene().tools().tools())
+            if (auto* axis = dynamic_cast<chart::AxisControlTool*>(t))
+                tools.push_back(axis);
+        return tools;
     }
 
     test::TempAppPaths temp;
@@ -140,6 +152,40 @@ TEST_F(OpenedRecordingTest, TheWindowShowsTheRecordingWithItsOwnSetUp) {
     channelPanel->toggleChannel(3);
     EXPECT_EQ(axisCaptions(), (QStringList{"Channel 2", "Channel 4", "Channel 6"}));
     EXPECT_FALSE(window->grab().isNull());
+}
+
+// Each recorded channel's axis comes back on its axis control: band, scale and line width as
+// saved; a channel saved without an axis is stacked; a change made on an axis control is the
+// channel's, so the next save carries it.
+TEST_F(OpenedRecordingTest, EachChannelsAxisComesBackOnItsAxisControl) {
+    openRecording([](LoadedRecording& r) {
+        for (ChannelSettings& ch : r.channels.channels)
+            if (ch.channel == 3) {
+                ch.StartPosition = 10;
+                ch.EndPosition = 40;
+                ch.Shift = 0.5;
+                ch.Scale = 0.5;
+                ch.SeriesWidth = 2;
+                ch.VisibleGrid = true;
+            }
+    });
+    const auto tools = axisTools();
+    ASSERT_EQ(tools.size(), 3u);
+    const harvik::chart::AxisControl& ch4 = tools[1]->model();
+    EXPECT_EQ(ch4.band(), (harvik::chart::AxisBand{10, 40}));
+    EXPECT_EQ(ch4.props().SeriesWidth, 2);
+    const chart::ValueAxis& axis = window->chartWidget().scene().axes()[1];
+    EXPECT_DOUBLE_EQ(axis.StartPercent, 10);
+    EXPECT_DOUBLE_EQ(axis.Maximum - axis.Minimum, 8); // range 8 shows -8 ... 8 at full scale
+    EXPECT_EQ(window->chartWidget().scene().series()[1].Width, 2);
+    EXPECT_DOUBLE_EQ(tools[0]->model().band().Start, 0); // saved without an axis: stacked
+    EXPECT_NEAR(tools[2]->model().band().End, 100, 1e-9);
+
+    tools[1]->model().setShift(0.7);
+    tools[1]->model().moveBandTo(50);
+    EXPECT_DOUBLE_EQ(window->channels().axes[3].props.Shift, 0.7);
+    EXPECT_DOUBLE_EQ(window->channels().axes[3].props.StartPosition, 50);
+    EXPECT_TRUE(window->channels().axes[3].placed);
 }
 
 // Without the acquisition settings in the read modes the sweep group and the mode stay the

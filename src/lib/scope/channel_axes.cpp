@@ -1,0 +1,107 @@
+#include "scope/channel_axes.h"
+
+#include <algorithm>
+#include <array>
+
+namespace harvik::scope {
+namespace {
+
+using chart::AxisFlag;
+
+// The channel colours (0x00BBGGRR): 1-8, then input L.
+constexpr std::array<std::uint32_t, 9> kChannelColours = {
+    0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x803030, 0x808000, 0x8000FF, 0xFF0080, 0x00C000,
+};
+
+// The switches a channel record carries, in its byte order.
+constexpr std::array kRecordFlags = {
+    AxisFlag::VisibleCaptionBox, AxisFlag::VisibleSignalBox,      AxisFlag::VisibleMarkerBox,
+    AxisFlag::VisibleGrid,       AxisFlag::VisibleLabel,          AxisFlag::VisibleFrame,
+    AxisFlag::VisibleMarker,     AxisFlag::VisibleZoomViewfinder,
+};
+
+bool validBand(double start, double end) {
+    return start >= 0 && end <= 100 && start < end;
+}
+
+} // namespace
+
+ChannelAxis defaultChannelAxis(int channel) {
+    ChannelAxis axis;
+    axis.props.Color = kChannelColours.at(static_cast<std::size_t>(channel));
+    axis.props.InitOrder = static_cast<std::uint8_t>(channel);
+    return axis;
+}
+
+void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis& axis) {
+    chart::AxisControlProperties& p = axis.props;
+    p.Shift = std::clamp(ini.readDouble(section, "Shift", p.Shift), 0.0, 1.0);
+    p.Drift = ini.readDouble(section, "Drift", p.Drift);
+    p.Scale = std::clamp(ini.readDouble(section, "Scale", p.Scale), 0.1, 1.0);
+    p.Layout = ini.readInt(section, "AxisLayout", 0) == 1 ? chart::AxisLayout::alRight
+                                                          : chart::AxisLayout::alLeft;
+    if (!ini.hasKey(section, "StartPosition") || !ini.hasKey(section, "EndPosition"))
+        return;
+    const double start = ini.readDouble(section, "StartPosition", -1);
+    const double end = ini.readDouble(section, "EndPosition", -1);
+    if (!validBand(start, end))
+        return;
+    p.StartPosition = start;
+    p.EndPosition = end;
+    axis.placed = true;
+}
+
+void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis& axis) {
+    const chart::AxisControlProperties& p = axis.props;
+    ini.writeDouble(section, "Shift", p.Shift);
+    ini.writeDouble(section, "Drift", p.Drift);
+    ini.writeDouble(section, "Scale", p.Scale);
+    ini.writeInt(section, "AxisLayout", p.Layout == chart::AxisLayout::alRight ? 1 : 0);
+    if (!axis.placed)
+        return;
+    ini.writeDouble(section, "StartPosition", p.StartPosition);
+    ini.writeDouble(section, "EndPosition", p.EndPosition);
+}
+
+void storeChannelAxis(const ChannelAxis& axis, ChannelSettings& s) {
+    const chart::AxisControlProperties& p = axis.props;
+    s.StartPosition = p.StartPosition;
+    s.EndPosition = p.EndPosition;
+    s.Maximum = p.Maximum;
+    s.Minimum = p.Minimum;
+    s.Shift = p.Shift;
+    s.Drift = p.Drift;
+    s.Scale = p.Scale;
+    s.AxisLayout = p.Layout == chart::AxisLayout::alRight ? 1 : 0;
+    bool* fields[] = {&s.VisibleCaptionBox, &s.VisibleSignalBox,     &s.VisibleMarkerBox,
+                      &s.VisibleGrid,       &s.VisibleLabel,         &s.VisibleFrame,
+                      &s.VisibleMarker,     &s.VisibleZoomViewfinder};
+    for (std::size_t i = 0; i < kRecordFlags.size(); ++i)
+        *fields[i] = p.Flags[static_cast<int>(kRecordFlags[i])];
+    s.SeriesWidth = p.SeriesWidth;
+    s.Color = p.Color;
+}
+
+void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
+    // A record without an axis has a zero scale, which no axis control holds.
+    if (!validBand(s.StartPosition, s.EndPosition) || !(s.Scale > 0))
+        return;
+    chart::AxisControlProperties& p = axis.props;
+    p.StartPosition = s.StartPosition;
+    p.EndPosition = s.EndPosition;
+    p.Shift = std::clamp(s.Shift, 0.0, 1.0);
+    p.Drift = s.Drift;
+    p.Scale = std::clamp(s.Scale, 0.1, 1.0);
+    p.Layout = s.AxisLayout == 1 ? chart::AxisLayout::alRight : chart::AxisLayout::alLeft;
+    const bool fields[] = {s.VisibleCaptionBox, s.VisibleSignalBox,     s.VisibleMarkerBox,
+                           s.VisibleGrid,       s.VisibleLabel,         s.VisibleFrame,
+                           s.VisibleMarker,     s.VisibleZoomViewfinder};
+    for (std::size_t i = 0; i < kRecordFlags.size(); ++i)
+        p.Flags[static_cast<int>(kRecordFlags[i])] = fields[i];
+    if (s.SeriesWidth >= 1 && s.SeriesWidth <= 5)
+        p.SeriesWidth = s.SeriesWidth;
+    p.Color = s.Color;
+    axis.placed = true;
+}
+
+} // namespace harvik::scope

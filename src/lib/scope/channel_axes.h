@@ -1,0 +1,35 @@
+#pragma once
+// The axis of each oscilloscope channel (1-8 and input L): the axis control's published values,
+// kept while the chart is rebuilt for every run, stored in the channel sections of the settings
+// and carried by recordings in their channel records.
+
+#include "chart/axis_control.h"
+#include "recordings/channel_settings.h"
+#include "util/ini_file.h"
+
+#include <string>
+
+namespace harvik::scope {
+
+struct ChannelAxis {
+    chart::AxisControlProperties props;
+    // The band came from the user, a settings file or a recording. Until then the chart stacks
+    // the bands of the channels it shows.
+    bool placed = false;
+    bool operator==(const ChannelAxis&) const = default;
+};
+
+// Channel c's axis with the program's defaults: its colour, grid and control marks.
+ChannelAxis defaultChannelAxis(int channel);
+
+// The keys Shift, Drift, Scale, StartPosition, EndPosition and AxisLayout of a channel section.
+// A band is taken only when both ends are present and valid; it then counts as placed.
+void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis& axis);
+void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis& axis);
+
+// The axis fields of a recording's channel record, written from the axis and taken back. Records
+// written without an axis (all zero) leave the axis as it is.
+void storeChannelAxis(const ChannelAxis& axis, ChannelSettings& settings);
+void takeChannelAxis(const ChannelSettings& settings, ChannelAxis& axis);
+
+} // namespace harvik::scope
