@@ -17,10 +17,6 @@ namespace {
 
 namespace hc = harvik::chart;
 
-constexpr int kMinorDivisions = 2;
-// Grid lines closer than this are left out.
-constexpr double kMinGridSpacing = 4;
-
 bool ctrlHeld() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
@@ -102,7 +98,13 @@ void AxisControlTool::applyToScene() {
     a.RightSide = p.Layout == hc::AxisLayout::alRight;
     a.Color = colorOf(p.Color);
     a.Caption = QString::fromStdString(p.Caption);
-    a.Grid = false; // drawn by the tool, blended with the chart colour
+    // The grid lies under the series, blended with the chart colour.
+    const QColor background = scene()->colors().Background;
+    a.Grid = p.Flags[static_cast<int>(hc::AxisFlag::VisibleGrid)];
+    a.GridMinor = p.Flags[static_cast<int>(hc::AxisFlag::VisibleGridMinor)];
+    a.GridColor = mixedToward(colorOf(p.Color), background, p.GridTransparency);
+    a.GridMinorColor = mixedToward(colorOf(p.Color), background, (100 + p.GridTransparency) / 2);
+    a.Labels = p.Flags[static_cast<int>(hc::AxisFlag::VisibleLabel)];
     a.Visible = visible();
     model_.Inverted = a.Inverted;
     if (series_ && *series_ < scene()->series().size()) {
@@ -268,30 +270,6 @@ QMenu* AxisControlTool::buildZeroMenu(QWidget* parent) {
     return menu;
 }
 
-void AxisControlTool::drawGrid(QPainter& painter, const hc::AxisMarks& m) const {
-    const hc::AxisControlProperties& p = model_.props();
-    const hc::AxisLimits l = model_.limits();
-    const double increment = hc::gridIncrement(l.span());
-    const hc::AxisMapping map = hc::axisMapping(model_, geometry());
-    const PixelRect plot = scene()->plotRect();
-    const QColor background = scene()->colors().Background;
-    const QColor major = mixedToward(colorOf(p.Color), background, p.GridTransparency);
-    const auto lines = [&](double step, const QColor& colour) {
-        if (!(std::fabs(map.pixelOf(step) - map.pixelOf(0)) >= kMinGridSpacing))
-            return;
-        painter.setPen(QPen(colour, 0, Qt::DotLine));
-        for (double v : hc::gridValues(l.Minimum, l.Maximum, step)) {
-            const int y = row(map.pixelOf(v));
-            if (y >= m.Top && y <= m.Bottom)
-                painter.drawLine(plot.Left, y, plot.Right - 1, y);
-        }
-    };
-    if (model_.flag(hc::AxisFlag::VisibleGridMinor))
-        lines(increment / kMinorDivisions,
-              mixedToward(colorOf(p.Color), background, (100 + p.GridTransparency) / 2));
-    lines(increment, major);
-}
-
 void AxisControlTool::drawMarks(QPainter& painter, const hc::AxisMarks& m) const {
     const QColor colour = colorOf(model_.props().Color);
     const bool left = model_.props().Layout == hc::AxisLayout::alLeft;
@@ -330,8 +308,6 @@ void AxisControlTool::draw(QPainter& painter) {
     painter.save();
     const hc::AxisControlGeometry g = geometry();
     const hc::AxisMarks m = hc::axisMarks(model_, g);
-    if (model_.flag(hc::AxisFlag::VisibleGrid))
-        drawGrid(painter, m);
     if (model_.flag(hc::AxisFlag::VisibleFrame)) {
         painter.setPen(colorOf(model_.props().Color));
         painter.setBrush(Qt::NoBrush);

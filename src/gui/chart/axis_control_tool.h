@@ -1,7 +1,7 @@
 #pragma once
 // The axis control of one trace on a ChartScene: drives the scene's vertical axis (band, limits,
-// side, colour, caption) and the trace's series (colour, width, visibility) from its model,
-// draws the grid blended with the chart colour, the frame, the control marks and the zoom
+// side, colour, caption, grid blended with the chart colour, labels) and the trace's series
+// (colour, width, visibility) from its model, draws the frame, the control marks and the zoom
 // viewfinder, and takes the model's mouse zones, keys and two pop-up menus.
 
 #include "chart/axis_control.h"
@@ -66,7 +66,6 @@ public:
 private:
     void changed(harvik::chart::ActxProperty property);
     void popup(harvik::chart::AxisMenu menu, harvik::chart::PixelPoint at);
-    void drawGrid(QPainter& painter, const harvik::chart::AxisMarks& marks) const;
     void drawMarks(QPainter& painter, const harvik::chart::AxisMarks& marks) const;
 
     harvik::chart::AxisControl model_;

@@ -17,6 +17,7 @@ using harvik::chart::gridValues;
 
 constexpr int kTick = 4;
 constexpr int kLabelGap = 2;
+constexpr double kMinGridSpacing = 4;
 
 // Decimals that write every multiple of the increment exactly (2.5 needs one).
 int decimalsFor(double increment) {
@@ -111,7 +112,7 @@ void paintValueAxis(QPainter& painter, const ChartScene& scene, std::size_t inde
             : 1;
     const int decimals = decimalsFor(increment * every);
     int k = 0;
-    for (double v : gridValues(lo, hi, increment)) {
+    for (double v : gridValues(lo, hi, a.Labels ? increment : 0)) {
         const int y = static_cast<int>(std::lround(map.pixelOf(v)));
         painter.drawLine(x, y, x + dir * kTick, y);
         if (k++ % every != 0)
@@ -168,10 +169,20 @@ void paintGrids(QPainter& painter, const ChartScene& scene) {
         const AxisMapping map = scene.valueMapping(i);
         const double lo = std::min(a.Minimum, a.Maximum);
         const double hi = std::max(a.Minimum, a.Maximum);
-        for (double v : gridValues(lo, hi, gridIncrement(hi - lo))) {
-            const int y = static_cast<int>(std::lround(map.pixelOf(v)));
-            painter.drawLine(plot.Left, y, plot.Right - 1, y);
-        }
+        const double increment = gridIncrement(hi - lo);
+        const auto lines = [&](double step, const QColor& colour) {
+            // Lines closer than a few pixels would only grey the band.
+            if (!(std::fabs(map.pixelOf(lo + step) - map.pixelOf(lo)) >= kMinGridSpacing))
+                return;
+            painter.setPen(QPen(colour.isValid() ? colour : scene.colors().Grid, 0, Qt::DotLine));
+            for (double v : gridValues(lo, hi, step)) {
+                const int y = static_cast<int>(std::lround(map.pixelOf(v)));
+                painter.drawLine(plot.Left, y, plot.Right - 1, y);
+            }
+        };
+        if (a.GridMinor)
+            lines(increment / 2, a.GridMinorColor);
+        lines(increment, a.GridColor);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string_view>
 
 namespace harvik::gui::chart {
 namespace {
@@ -46,6 +47,21 @@ Columns measure(const std::vector<hc::BoxRow>& rows, bool sorted, const QFont& f
         }
     }
     return c;
+}
+
+// The mean's row symbol, a bar over three dashes: few fonts have the character, so it is drawn.
+constexpr std::string_view kDirectCurrentSymbol = "⎓";
+
+void drawDirectCurrentSymbol(QPainter& painter, int x, int baseline, const QFontMetrics& metrics) {
+    const int width = metrics.horizontalAdvance(QLatin1Char('W'));
+    const int bar = baseline - metrics.ascent() / 2;
+    const int dashes = bar + std::max(2, metrics.ascent() / 4);
+    painter.drawLine(x, bar, x + width - 1, bar);
+    const int dash = std::max(1, width / 4);
+    for (int k = 0; k < 3; ++k) {
+        const int left = x + k * (width - dash) / 2;
+        painter.drawLine(left, dashes, left + dash - 1, dashes);
+    }
 }
 
 } // namespace
@@ -133,7 +149,10 @@ void AxisParamBoxTool::draw(QPainter& painter) {
         const int base = y + metrics.ascent();
         int x = r.Left + kPadding;
         painter.setFont(row.Bold ? boldFont(font) : font);
-        painter.drawText(x, base, qs(row.Label));
+        if (row.Label == kDirectCurrentSymbol)
+            drawDirectCurrentSymbol(painter, x, base, metrics);
+        else
+            painter.drawText(x, base, qs(row.Label));
         painter.setFont(font);
         x += c.label + kColumnGap;
         if (SortValue) {

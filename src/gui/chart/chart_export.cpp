@@ -130,7 +130,8 @@ void copyChartRange(ChartScene& scene, double from, double to, ChartFileFormat f
 }
 
 Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, double to,
-                                               std::uint64_t limit) {
+                                               std::uint64_t limit,
+                                               std::optional<std::size_t> onlySeries) {
     harvik::chart::SampleSource* source = scene.source();
     std::vector<PlainSeries> out;
     if (source == nullptr || source->samples() == 0 || !(to >= from))
@@ -151,9 +152,13 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
         return Span{static_cast<std::uint64_t>(std::max(low, 0.0)),
                     static_cast<std::uint64_t>(std::min(high, lastIndex))};
     };
+    const auto wanted = [&](std::size_t index) {
+        return !onlySeries || *onlySeries == index;
+    };
     Span all{source->samples(), 0};
-    for (const ChartSeries& s : scene.series())
-        if (const Span span = spanOf(s.TimeShift); span.first <= span.last)
+    for (std::size_t k = 0; k < scene.series().size(); ++k)
+        if (const Span span = spanOf(scene.series()[k].TimeShift);
+            wanted(k) && span.first <= span.last)
             all = {std::min(all.first, span.first), std::max(all.last, span.last)};
     if (all.last < all.first)
         return out;
@@ -164,8 +169,9 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
     std::vector<double> values(count * source->seriesCount());
     if (Status read = source->read(all.first, count, values); !read)
         return Error{read.error()};
-    for (const ChartSeries& s : scene.series()) {
-        if (!s.Visible || s.SourceSeries >= source->seriesCount())
+    for (std::size_t k = 0; k < scene.series().size(); ++k) {
+        const ChartSeries& s = scene.series()[k];
+        if (!wanted(k) || !s.Visible || s.SourceSeries >= source->seriesCount())
             continue;
         PlainSeries plain;
         if (s.Axis < scene.axes().size())

@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace harvik::gui::chart {
@@ -23,11 +24,13 @@ inline constexpr int kTextColumnWidth = 24;
 // The most samples per series an export loads.
 inline constexpr std::uint64_t kExportSampleLimit = 16'000'000;
 
-// The visible series of the scene over [from, to] seconds (from the sample at or before `from`
-// to the one at or after `to`), each titled with its axis' caption and moved by its time shift.
-// Fails when the source cannot be read or the range holds more than `limit` samples.
+// The visible series of the scene (or only series `onlySeries`, when visible) over [from, to]
+// seconds (from the sample at or before `from` to the one at or after `to`), each titled with its
+// axis' caption and moved by its time shift. Fails when the source cannot be read or the range
+// holds more than `limit` samples.
 Result<std::vector<harvik::chart::PlainSeries>>
-seriesOfRange(ChartScene& scene, double from, double to, std::uint64_t limit = kExportSampleLimit);
+seriesOfRange(ChartScene& scene, double from, double to, std::uint64_t limit = kExportSampleLimit,
+              std::optional<std::size_t> onlySeries = std::nullopt);
 
 // The scene painted into `device` at `size` with its time axis limited to [from, to]; the
 // axis and the scene's size are restored afterwards.

@@ -53,6 +53,12 @@ struct ValueAxis {
     double Maximum = 1;
     bool Grid = true;
     bool Visible = true;
+    // The grid's colours (invalid: the chart's grid colour), and lines halfway between the
+    // major ones; an axis without labels shows only its line and caption.
+    QColor GridColor;
+    QColor GridMinorColor;
+    bool GridMinor = false;
+    bool Labels = true;
 };
 
 struct ChartSeries {

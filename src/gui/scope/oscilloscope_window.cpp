@@ -181,8 +181,10 @@ void OscilloscopeWindow::buildControls() {
     channelPanel_ = new ChannelPanel(channels_, context_.catalogues.sensors.catalogue,
                                      context_.catalogues.probes.catalogue, panel);
     column->addWidget(controlGroup_);
-    column->addWidget(new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
-                                       context_.configuration, panel));
+    auto* markers = new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
+                                     context_.configuration, panel);
+    chart_->setTimeMarkers(&markers->marker1(), &markers->marker2());
+    column->addWidget(markers);
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);
     column->addStretch(1);

@@ -1,5 +1,6 @@
 #include "gui/scope/scope_chart.h"
 
+#include "gui/chart/chart_export.h"
 #include "scope/channel_conversion.h"
 #include "scope/sweep_display.h"
 
@@ -12,6 +13,10 @@ namespace {
 constexpr int kLogicChannel = 8;
 // Between the stacked bands of channels whose axes were not placed, in per cent of the plot.
 constexpr double kBandGapPercent = 1;
+// The most samples a signal or marker box reads from the view; a longer view shows no values.
+constexpr std::uint64_t kBoxSampleLimit = 2'000'000;
+// The boxes' first place, in fractions of the chart's size.
+constexpr double kBoxMarginFraction = 0.01;
 
 } // namespace
 
@@ -51,6 +56,51 @@ void ScopeChart::setLooks(std::vector<chart::ChannelLook> looks, std::vector<int
     showSwitchedGraphs();
 }
 
+void ScopeChart::setTimeMarkers(const chart::MarkerTool* marker1,
+                                const chart::MarkerTool* marker2) {
+    marker1_ = marker1;
+    marker2_ = marker2;
+    for (const auto& tool : axisTools_) {
+        tool->markerBox().Marker1 = marker1;
+        tool->markerBox().Marker2 = marker2;
+    }
+}
+
+void ScopeChart::setUpBoxes(chart::AxisControlTool& tool, int channel, double bandStart) const {
+    const std::size_t series = tool.axisIndex();
+    const std::string unit =
+        channel == kLogicChannel
+            ? std::string()
+            : scope::conversionFor(
+                  sensors_.findSensor(
+                      channels_.analogue[static_cast<std::size_t>(channel)].sensorId))
+                  .unit;
+    tool.captionBox().Number =
+        channel == kLogicChannel ? QStringLiteral("L") : QString::number(channel + 1);
+    for (chart::AxisParamBoxTool* box : {&tool.signalBox(), &tool.markerBox()}) {
+        box->Dimension = QString::fromStdString(unit);
+        box->SeriesData = [this, series] {
+            return seriesInView(series);
+        };
+    }
+    tool.markerBox().Marker1 = marker1_;
+    tool.markerBox().Marker2 = marker2_;
+    // Beside the axis under the caption box at the top of the band, the marker box right of the
+    // signal box.
+    const double top = bandStart / 100 + kBoxMarginFraction * 3;
+    tool.signalBox().box().setPositionFractions(kBoxMarginFraction * 10, top);
+    tool.markerBox().box().setPositionFractions(kBoxMarginFraction * 26, top);
+}
+
+harvik::chart::PlainSeries ScopeChart::seriesInView(std::size_t series) const {
+    chart::ChartScene& scene = widget_.scene();
+    const chart::TimeAxis& t = scene.timeAxis();
+    auto values = chart::seriesOfRange(scene, t.Minimum, t.Maximum, kBoxSampleLimit, series);
+    if (!values || values->empty())
+        return {};
+    return std::move(values->front());
+}
+
 chart::AxisControlTool* ScopeChart::axisTool(int channel) const {
     const auto at = std::find(toolChannels_.begin(), toolChannels_.end(), channel);
     return at == toolChannels_.end() ? nullptr : axisTools_[at - toolChannels_.begin()].get();
@@ -84,6 +134,7 @@ void ScopeChart::placeAxisTools() {
         }
         auto tool = std::make_unique<chart::AxisControlTool>(i, i);
         tool->MenuParent = &widget_;
+        setUpBoxes(*tool, seriesChannels_[i], props.StartPosition);
         widget_.scene().attach(*tool);
         tool->model().load(props);
         stored.props = props;

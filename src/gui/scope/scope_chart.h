@@ -48,6 +48,8 @@ public:
     const std::vector<int>& axisChannels() const { return seriesChannels_; }
     // The axis control of a shown channel's axis (0-7 analogue, 8 logic); null when not shown.
     chart::AxisControlTool* axisTool(int channel) const;
+    // The time markers whose values the axes' marker boxes show.
+    void setTimeMarkers(const chart::MarkerTool* marker1, const chart::MarkerTool* marker2);
     // The graph of each channel shown is visible while the channel is switched on (the
     // on/off buttons show and hide graphs of a recording).
     void showSwitchedGraphs();
@@ -67,6 +69,10 @@ private:
     // One axis control per shown channel, over its axis and series, kept while the same
     // channels stay shown; their changes go back to the channels' axes.
     void placeAxisTools();
+    // A new axis control's boxes: number, unit, the series they read, their first place.
+    void setUpBoxes(chart::AxisControlTool& tool, int channel, double bandStart) const;
+    // Series `series` over the chart's time view, at full resolution.
+    harvik::chart::PlainSeries seriesInView(std::size_t series) const;
     // Moves the series of `channels` (in series order) by their sensors' time shifts.
     void applyTimeShifts(const std::vector<int>& channels, double period);
 
@@ -77,6 +83,8 @@ private:
     std::vector<int> seriesChannels_;                                // the channel of each series
     std::vector<std::unique_ptr<chart::AxisControlTool>> axisTools_; // in series order
     std::vector<int> toolChannels_;                                  // the channel of each tool
+    const chart::MarkerTool* marker1_ = nullptr;
+    const chart::MarkerTool* marker2_ = nullptr;
     std::unique_ptr<harvik::chart::SampleSource> memory_;
     std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;

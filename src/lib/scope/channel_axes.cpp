@@ -30,6 +30,8 @@ ChannelAxis defaultChannelAxis(int channel) {
     ChannelAxis axis;
     axis.props.Color = kChannelColours.at(static_cast<std::size_t>(channel));
     axis.props.InitOrder = static_cast<std::uint8_t>(channel);
+    // The oscilloscope shows the values along its axes from the start.
+    axis.props.Flags[static_cast<int>(chart::AxisFlag::VisibleLabel)] = true;
     return axis;
 }
 
