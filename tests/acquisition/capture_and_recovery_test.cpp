@@ -6,6 +6,7 @@
 #include "acquisition/sweep_capture.h"
 #include "recordings/hk_recording.h"
 #include "stream_check.h"
+#include "support/files.h"
 
 namespace harvik::acquisition {
 namespace {
@@ -130,7 +131,7 @@ TEST(RecoveryTest, InterruptedRunIsRecoveredFromWhatReachedTheDisk) {
 TEST(RecoveryTest, SwapFileWithoutSidecarOrDataIsNotOffered) {
     test::TempDir folder;
     EXPECT_FALSE(findInterruptedRecording(folder.path()));
-    std::ofstream(folder / "Swap.swp") << "stray bytes";
+    test::writeFile(folder / "Swap.swp", "stray bytes");
     EXPECT_FALSE(findInterruptedRecording(folder.path()));
 }
 
