@@ -6,6 +6,7 @@
 #include "acquisition/sweep_capture.h"
 #include "recordings/hk_recording.h"
 #include "stream_check.h"
+#include "support/files.h"
 
 namespace harvik::acquisition {
 namespace {
@@ -86,8 +87,8 @@ TEST(SweepCaptureTest, FailedReadBackIsReportedNeverShown) {
 
 TEST(RecoveryTest, InterruptedRunIsRecoveredFromWhatReachedTheDisk) {
     SimRig rig;
-    const auto swap = rig.folder.path / "Swap.swp";
-    const auto snapshot = rig.folder.path / "crashed";
+    const auto swap = rig.folder / "Swap.swp";
+    const auto snapshot = rig.folder / "crashed";
     std::filesystem::create_directories(snapshot);
     StreamRecorder recorder(rig.session->link(), smallRing());
     StreamAcqSettings settings;
@@ -112,7 +113,7 @@ TEST(RecoveryTest, InterruptedRunIsRecoveredFromWhatReachedTheDisk) {
     const auto found = findInterruptedRecording(snapshot);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->kind, RecordingKind::Recorder);
-    const auto out = rig.folder.path / "recovered.hk";
+    const auto out = rig.folder / "recovered.hk";
     ASSERT_TRUE(recoverInterruptedRecording(*found, out).ok());
     auto loaded = readRecording(out);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -128,10 +129,10 @@ TEST(RecoveryTest, InterruptedRunIsRecoveredFromWhatReachedTheDisk) {
 }
 
 TEST(RecoveryTest, SwapFileWithoutSidecarOrDataIsNotOffered) {
-    TempFolder folder;
-    EXPECT_FALSE(findInterruptedRecording(folder.path));
-    std::ofstream(folder.path / "Swap.swp") << "stray bytes";
-    EXPECT_FALSE(findInterruptedRecording(folder.path));
+    test::TempDir folder;
+    EXPECT_FALSE(findInterruptedRecording(folder.path()));
+    test::writeFile(folder / "Swap.swp", "stray bytes");
+    EXPECT_FALSE(findInterruptedRecording(folder.path()));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
     }
 
     SimRig rig;
-    std::filesystem::path swap = rig.folder.path / "Swap.swp";
+    std::filesystem::path swap = rig.folder / "Swap.swp";
 };
 
 TEST_F(RecorderFault, DisconnectEndsTheRunAndKeepsEverythingReceived) {
@@ -51,7 +51,7 @@ TEST_F(RecorderFault, DisconnectEndsTheRunAndKeepsEverythingReceived) {
 // records again without a restart.
 TEST(RecorderUnplug, PlannedUnplugKeepsTheBytesAndTheReplugRecordsAgain) {
     SimRig rig("idle4,unplug=1,replug=3");
-    const auto swap = rig.folder.path / "Swap.swp";
+    const auto swap = rig.folder / "Swap.swp";
     StreamAcqSettings settings = twoChannels();
     StreamRecorder first(rig.session->link(), smallRing());
     const StreamSummary lost = recordUntil(first, settings, rig, swap, std::uint64_t{1} << 40);
@@ -66,7 +66,7 @@ TEST(RecorderUnplug, PlannedUnplugKeepsTheBytesAndTheReplugRecordsAgain) {
     ASSERT_TRUE(rig.session->link().open(3000).ok()) << "the device is back at 3 s";
     settings = twoChannels();
     StreamRecorder second(rig.session->link(), smallRing());
-    const auto swap2 = rig.folder.path / "Swap2.swp";
+    const auto swap2 = rig.folder / "Swap2.swp";
     const StreamSummary again = recordUntil(second, settings, rig, swap2, 100000);
     EXPECT_EQ(again.end, StreamEnd::Stopped);
     expectGeneratedStream(rig, again, swap2);
@@ -127,7 +127,7 @@ TEST_F(RecorderFault, TriggerThatNeverComesWritesNothing) {
     EXPECT_EQ(s.streamResult, kStreamOk);
     EXPECT_EQ(s.end, StreamEnd::Stopped);
     EXPECT_EQ(s.settings.RecordedBytes, 0u);
-    EXPECT_EQ(fileBytes(swap).size(), 0u);
+    EXPECT_EQ(test::readBytes(swap).size(), 0u);
 }
 
 TEST_F(RecorderFault, NothingReceivedGivesCodeEight) {
@@ -149,7 +149,7 @@ TEST_F(RecorderFault, UnwritableFileFailsTheStart) {
     StreamRecorder recorder(rig.session->link(), smallRing());
     StreamAcqSettings settings = twoChannels();
     const int started = recorder.start(settings, rig.session->calibration(),
-                                       rig.folder.path / "missing" / "Swap.swp", false, {});
+                                       rig.folder / "missing" / "Swap.swp", false, {});
     EXPECT_EQ(started, kStreamFileNotCreated);
     EXPECT_FALSE(recorder.running());
     EXPECT_NE(streamStartMessage(started, swap).text.find("Не удалось создать файл"),

@@ -91,7 +91,7 @@ TEST_P(RecorderRun, RecordingDecodesToTheGeneratedStream) {
     const device::Calibration& cal = rig.session->calibration();
     StreamRecorder recorder(rig.session->link(), smallRing());
     StreamAcqSettings settings = settingsFor(c, cal);
-    const auto swap = rig.folder.path / "Swap.swp";
+    const auto swap = rig.folder / "Swap.swp";
     const StreamSummary summary = recordUntil(recorder, settings, rig, swap, 400000);
 
     EXPECT_EQ(summary.end, StreamEnd::Stopped);
@@ -105,7 +105,7 @@ TEST_P(RecorderRun, RecordingDecodesToTheGeneratedStream) {
     expectGeneratedStream(rig, summary, swap);
 
     // Saved and read back as a recording file, then decoded whole.
-    const auto out = rig.folder.path / "run.hk";
+    const auto out = rig.folder / "run.hk";
     ASSERT_TRUE(saveStream(swap, summary.settings, out).ok());
     auto loaded = readRecording(out);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
@@ -121,7 +121,7 @@ TEST_P(RecorderRun, RecordingDecodesToTheGeneratedStream) {
     ASSERT_TRUE(DecodeSamples(request, decoded).ok());
     ASSERT_EQ(request.Count, h.RecordedSamples);
 
-    const auto bytes = fileBytes(swap);
+    const auto bytes = test::readBytes(swap);
     const unsigned n = h.ActiveCount;
     std::uint64_t compared = 0;
     for (std::uint64_t i = 0; i < request.Count; ++i) {

@@ -5,31 +5,17 @@
 #include "device/device_session.h"
 #include "sim/make_simulated_device.h"
 #include "sim/stream_source.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
 namespace harvik::acquisition {
-
-struct TempFolder {
-    TempFolder() {
-        std::random_device seed;
-        path = std::filesystem::temp_directory_path() /
-               ("harvik-acq-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
 
 struct SimRig {
     explicit SimRig(const std::string& scenario = "idle4") {
@@ -56,7 +42,7 @@ struct SimRig {
 
     std::unique_ptr<sim::SimulatedDevice> device;
     std::unique_ptr<device::DeviceSession> session;
-    TempFolder folder;
+    test::TempDir folder;
 };
 
 // Polls `done` every millisecond for at most `limit` (a guard against a hang, not a timing test).

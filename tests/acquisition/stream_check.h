@@ -4,17 +4,11 @@
 
 #include "acquisition/stream_recorder.h"
 #include "sim_rig.h"
+#include "support/files.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 
 namespace harvik::acquisition {
-
-inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A 1 MiB ring: a fast simulated device then runs at most that far ahead of the file. The
 // reader waits long for room, since a fast device outruns any writer (more so under a
@@ -52,7 +46,7 @@ inline StreamSummary recordUntil(StreamRecorder& recorder, StreamAcqSettings& se
 // repeated or overwritten.
 inline void expectGeneratedStream(const SimRig& rig, const StreamSummary& summary,
                                   const std::filesystem::path& swap) {
-    const auto recorded = fileBytes(swap);
+    const auto recorded = test::readBytes(swap);
     ASSERT_EQ(recorded.size(), summary.settings.RecordedBytes);
     const auto generated = rig.generatedStream(summary.triggerPos, recorded.size());
     const auto mismatch = std::mismatch(recorded.begin(), recorded.end(), generated.begin());

@@ -1,10 +1,10 @@
 #include "app/command_line.h"
 #include "app/time_stamped_name.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace harvik::app {
 namespace {
@@ -43,9 +43,8 @@ TEST(TimeStampedName, TitleThenTwoDigitDateAndTime) {
 }
 
 TEST(TimeStampedName, TwoSavesInOneSecondGetDifferentNames) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("harvik-names-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const test::TempDir temp;
+    const auto& folder = temp.path();
     std::tm t{};
     t.tm_year = 126;
     t.tm_mday = 1;
@@ -57,7 +56,6 @@ TEST(TimeStampedName, TwoSavesInOneSecondGetDifferentNames) {
     std::ofstream(second) << "x";
     EXPECT_EQ(uniqueTimeStampedPath(folder, "Harvik", t, ".hk").filename(),
               "Harvik 26.01.01 00-00-00 (3).hk");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,21 +1,16 @@
 #include "app/main_settings.h"
 
-#include <gtest/gtest.h>
+#include "support/temp_dir.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace harvik::app {
 namespace {
 
 class MainSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("harvik-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
-    std::filesystem::path dataDir;
+    const test::TempDir temp;
+    const std::filesystem::path dataDir = temp.path();
 };
 
 TEST_F(MainSettingsTest, EmptyFileGivesTheDefaultsAndCreatesDefaultFolders) {

@@ -1,12 +1,12 @@
 #include "chart/image_file_parts.h"
 #include "chart/image_group.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "util/byte_io.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <unistd.h>
 
 namespace harvik::chart {
 namespace {
@@ -63,18 +63,12 @@ TEST(TransparentColour, MostFrequentInTheCornerFirstToReachTheTop) {
     EXPECT_EQ(transparentColourOf(std::vector<std::uint32_t>{B, R, R}, 3, 1), R); // tiny picture
 }
 
-class PictureFolder : public ::testing::Test {
+class PictureFolder : public test::TempDirTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("harvik-chart-pictures-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         for (const char* name : {"b.PNG", "a.bmp", "c.gif", "notes.txt", "d.jpg"})
-            std::ofstream(dir / name) << "x";
+            test::writeFile(dir / name, "x");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
 };
 
 TEST_F(PictureFolder, GroupSortedByNameAndWrapping) {

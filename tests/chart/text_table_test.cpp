@@ -1,11 +1,11 @@
 #include "chart/text_table.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace harvik::chart {
 namespace {
@@ -161,21 +161,15 @@ TEST(TextTable, NumberFormat) {
 }
 
 TEST(TextTable, SavedAsCodePage1251) {
-    const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("harvik_text_table_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    const test::TempDir dir;
     const auto file = dir / "table.txt";
     const std::vector<PlainSeries> one = {series("Канал", {0, 1}, {1, 2})};
     ASSERT_TRUE(SaveTextTable(file, one, "Время", true, 3, true, 0, 1, kDot));
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(bytes, "\xC2\xF0\x85 \xCA\xE0\x85 \r\n0   1   \r\n1   2   \r\n");
+    EXPECT_EQ(test::readFile(file), "\xC2\xF0\x85 \xCA\xE0\x85 \r\n0   1   \r\n1   2   \r\n");
 
     const auto nothing = dir / "none.txt";
     ASSERT_TRUE(SaveTextTable(nothing, one, "X", true, 3, true, 5, 6, kDot));
     EXPECT_FALSE(std::filesystem::exists(nothing));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -3,11 +3,10 @@
 // on them.
 
 #include "run_cli.h"
+#include "support/temp_dir.h"
 #include "test_recordings.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace harvik::testing {
 
@@ -18,16 +17,9 @@ inline constexpr std::uint32_t kSweepLength = 600;
 inline constexpr std::int32_t kPreTrigger = 150;
 inline constexpr std::uint32_t kStreamSamples = 1000;
 
-class CliTest : public ::testing::Test {
+class CliTest : public test::TempDirTest {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("harvik-cli-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-
         sweep = randomSweep(kSweepOrder, kSweepLength, kPreTrigger, 1);
         frames = {randomSweep(kSweepOrder, 400, 10, 2), randomSweep(kSweepOrder, 250, 0, 3)};
         stream = streamHeader(kStreamOrder, kStreamSamples);
@@ -36,8 +28,6 @@ protected:
         ASSERT_TRUE(saveFrames(path("frames.hk"), frames, 1));
         ASSERT_TRUE(saveStream(path("stream.hk"), stream, streamBytes));
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string path(const std::string& name) const { return (dir / name).string(); }
     CliRun cli(const std::vector<std::string>& args) const { return runCli(args, dir); }
 
@@ -51,7 +41,6 @@ protected:
         return parseTable(run.out, ',');
     }
 
-    std::filesystem::path dir;
     Sweep sweep;
     std::vector<Sweep> frames;
     StreamAcqSettings stream;

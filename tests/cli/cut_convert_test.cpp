@@ -89,12 +89,12 @@ TEST_F(CutTest, ASectionTooSmallGivesTheWritersMessageAndNoFile) {
 }
 
 TEST_F(CutTest, ASectionIsNeverWrittenOverItsOwnFile) {
-    const std::string before = fileText(path("stream.hk"));
+    const std::string before = test::readFile(path("stream.hk"));
     const CliRun run =
         cli({"cut", path("stream.hk"), "--from", "0", "--to", "100", "-o", path("stream.hk")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err, "");
-    EXPECT_EQ(fileText(path("stream.hk")), before);
+    EXPECT_EQ(test::readFile(path("stream.hk")), before);
 }
 
 // An older-format file: the first record (oscilloscope or recorder) with its sample period,

@@ -99,7 +99,7 @@ TEST_F(ExportTest, AnOutputFileHoldsWhatStandardOutputWouldShow) {
     const CliRun saved = cli({"export", path("sweep.hk"), "-o", path("out.csv")});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(fileText(path("out.csv")), shown.out);
+    EXPECT_EQ(test::readFile(path("out.csv")), shown.out);
     EXPECT_FALSE(std::filesystem::exists(path("out.csv.tmp")));
 }
 
@@ -236,7 +236,7 @@ TEST_F(ExportTest, DoublesOfLongStreamsEqualOneDecodeOfTheWhole) {
         std::vector<const std::vector<double>*> columns;
         for (const auto& [channel, values] : expected) // channel order, input L last
             columns.push_back(&values);
-        const std::string raw = fileText(path("long.f64"));
+        const std::string raw = test::readFile(path("long.f64"));
         const std::size_t width = columns.size() + 1;
         ASSERT_EQ(raw.size(), std::size_t{kSamples} * width * 8);
         for (std::size_t j = 0; j < kSamples; ++j)

@@ -80,7 +80,7 @@ TEST_F(InfoTest, TextNamesChannelsAsTheUserNumbersThem) {
 
 // Every recording command gives the reader's message for a file it refuses, and nothing else.
 TEST_F(InfoTest, RefusedFilesGiveTheReadersMessage) {
-    const std::string whole = fileText(path("stream.hk"));
+    const std::string whole = test::readFile(path("stream.hk"));
     std::string firstChunk4 = whole;
     firstChunk4[8] = 4;
     struct Bad {

@@ -15,12 +15,10 @@
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
 #include "run_cli.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -32,28 +30,6 @@ namespace {
 
 using harvik::testing::CliRun;
 using harvik::testing::runCli;
-
-class Folder {
-public:
-    explicit Folder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                ("harvik-record-test-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string testName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    return name;
-}
 
 // The overview cache of a run in `scratch` holds the entry of a recorder recording, whole.
 void expectCachedOverview(const std::filesystem::path& scratch, const std::string& file) {
@@ -127,7 +103,7 @@ class RecordCommand : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(RecordCommand, SavesARecordingThatInfoAccepts) {
     const ModeCase& c = GetParam();
-    const Folder folder(testName());
+    const test::TempDir folder;
     const std::string out = (folder.path() / "run.hk").string();
     std::vector<std::string> args{"record", "--device", "sim", "--fast"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -150,7 +126,7 @@ class RecordedSignal : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(RecordedSignal, IsTheSimulatorsOwnSignal) {
     const ModeCase& c = GetParam();
-    const Folder folder(testName());
+    const test::TempDir folder;
     FastDevice rig;
     auto args = Args::parse(c.args, {"fast", "l-analogue"});
     ASSERT_TRUE(args.ok());
@@ -221,7 +197,7 @@ class RecordDisconnect : public ::testing::TestWithParam<DisconnectCase> {};
 
 TEST_P(RecordDisconnect, EndsWithTheReadMessageAndKeepsTheData) {
     const DisconnectCase& c = GetParam();
-    const Folder folder(testName());
+    const test::TempDir folder;
     FastDevice rig;
     auto args = Args::parse(c.args, {});
     ASSERT_TRUE(args.ok());
@@ -321,7 +297,7 @@ class RecordRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RecordRefusal, FailsWithItsMessage) {
     const RefusalCase& c = GetParam();
-    const Folder folder(testName());
+    const test::TempDir folder;
     const auto out = folder.path() / "run.hk";
     std::vector<std::string> args{"record"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -337,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Options, RecordRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecordDevice, UsbWithoutADeviceFailsWithTheInitialisationMessage) {
-    const Folder folder(testName());
+    const test::TempDir folder;
     const auto out = folder.path() / "run.hk";
     const CliRun run = runCli({"record", "--device", "usb", "--mode", "scope", "--channels", "1",
                                "--rate", "1000", "--seconds", "0.1", "-o", out.string()},
@@ -350,7 +326,7 @@ TEST(RecordDevice, UsbWithoutADeviceFailsWithTheInitialisationMessage) {
 }
 
 TEST(RecordDevice, ARecorderRunLeavesItsOverviewInTheCache) {
-    const Folder folder(testName());
+    const test::TempDir folder;
     const std::string out = (folder.path() / "run.hk").string();
     const CliRun run = runCli({"record", "--device", "sim", "--fast", "--mode", "recorder",
                                "--channels", "2,5", "--rate", "50000", "--seconds", "2", "-o", out},
@@ -362,7 +338,7 @@ TEST(RecordDevice, ARecorderRunLeavesItsOverviewInTheCache) {
 // The simulator's unplug setting: the run ends with the device read message and a non-zero
 // status, and the recording holds the second that came before the cable was pulled.
 TEST(RecordDevice, UnplugSettingEndsTheRunWithTheReadMessageAndKeepsWhatCame) {
-    const Folder folder(testName());
+    const test::TempDir folder;
     const std::string out = (folder.path() / "run.hk").string();
     const CliRun run =
         runCli({"record", "--device", "sim", "--fast", "--scenario", "idle4,unplug=1", "--mode",
@@ -378,7 +354,7 @@ TEST(RecordDevice, UnplugSettingEndsTheRunWithTheReadMessageAndKeepsWhatCame) {
 }
 
 TEST(RecordDevice, RateTheDeviceCannotRunIsCorrectedAndReported) {
-    const Folder folder(testName());
+    const test::TempDir folder;
     const std::string out = (folder.path() / "run.hk").string();
     const CliRun run =
         runCli({"record", "--device", "sim", "--fast", "--mode", "recorder", "--channels", "1,2",
@@ -400,12 +376,12 @@ namespace {
 // What a crash leaves in a data folder: the swap file and its sidecar as they stood on disk.
 class RecoverCommand : public ::testing::Test {
 protected:
-    RecoverCommand() : folder_(testName()) { std::filesystem::create_directories(data()); }
+    RecoverCommand() { std::filesystem::create_directories(data()); }
     std::filesystem::path data() const { return folder_.path() / "Data"; }
     std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
     CliRun cli(const std::vector<std::string>& args) const { return runCli(args, folder_.path()); }
 
-    Folder folder_;
+    const test::TempDir folder_;
 };
 
 TEST_F(RecoverCommand, InterruptedRecorderRunBecomesARecording) {
@@ -448,7 +424,7 @@ TEST_F(RecoverCommand, InterruptedRecorderRunBecomesARecording) {
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     std::vector<std::uint8_t> stream(loaded->streamHeader.RecordedBytes);
     ASSERT_TRUE(readExactAt(*loaded->source, loaded->dataOffset, stream).ok());
-    const std::string onDisk = harvik::testing::fileText(data() / "Swap.swp");
+    const std::string onDisk = test::readFile(data() / "Swap.swp");
     EXPECT_TRUE(
         std::equal(stream.begin(), stream.end(), onDisk.begin(), onDisk.end(),
                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))

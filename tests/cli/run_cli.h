@@ -2,13 +2,13 @@
 // Runs the built harvik-cli with an argument list (no shell) and collects its exit status,
 // standard output and standard error.
 
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,11 +19,6 @@ struct CliRun {
     std::string out;
     std::string err;
 };
-
-inline std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A message as the tool prints it on stderr: line breaks "\n" instead of "\r\n", one at the end.
 inline std::string asPrinted(std::string message) {
@@ -73,8 +68,8 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::filesystem
     int status = 0;
     if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
-    run.out = fileText(outFile);
-    run.err = fileText(errFile);
+    run.out = test::readFile(outFile);
+    run.err = test::readFile(errFile);
     std::filesystem::remove(outFile);
     std::filesystem::remove(errFile);
     return run;

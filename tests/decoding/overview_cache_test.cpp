@@ -4,7 +4,8 @@
 
 #include "decoding/overview_cache.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "util/byte_io.h"
 #include "util/checksum.h"
 

@@ -4,6 +4,7 @@
 #include "decode_helpers.h"
 #include "decoding/growing_file_source.h"
 #include "stream_headers.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -81,14 +82,8 @@ private:
     ByteSource& inner_;
 };
 
-class FileSource : public ::testing::Test {
+class FileSource : public test::TempDirTest {
 protected:
-    void SetUp() override {
-        path = std::filesystem::temp_directory_path() /
-               ("harvik-decode-" + std::to_string(::getpid()) + ".hk");
-    }
-    void TearDown() override { std::filesystem::remove(path); }
-
     // A sparse file: `size` bytes of zeros with `bytes` written at `offset`.
     void writeSparse(std::uint64_t size, std::uint64_t offset,
                      const std::vector<std::uint8_t>& bytes) {
@@ -100,7 +95,7 @@ protected:
         std::fclose(f);
     }
 
-    std::filesystem::path path;
+    const std::filesystem::path path = dir / "sparse.hk";
 };
 
 TEST_F(FileSource, RangePastFourGibibytesReadsOnlyItsWindows) {

@@ -1,17 +1,13 @@
 #pragma once
-// What the writer tests share: a sink that keeps the bytes in memory, a fresh folder per test,
-// and a small table written in blocks.
+// What the writer tests share: a sink that keeps the bytes in memory and a small table written
+// in blocks.
 
 #include "export/byte_sink.h"
 #include "export/table_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace harvik::exporting::testing {
@@ -29,29 +25,6 @@ struct MemorySink final : ByteSink {
     std::string& bytes_;
     bool& finished_;
 };
-
-class TempDirTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("harvik-export-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::vector<std::filesystem::path> files() const {
-        return {std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()};
-    }
-
-    std::filesystem::path dir;
-};
-
-inline std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Rows of a table, row by row; writeRows hands them to a writer in blocks of `blockRows`,
 // column by column as the writers take them.

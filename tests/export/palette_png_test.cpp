@@ -1,6 +1,8 @@
 #include "export/palette_png.h"
 
 #include "export_test_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <png.h>
 
@@ -9,8 +11,7 @@
 namespace harvik::exporting {
 namespace {
 
-using testing::readText;
-using testing::TempDirTest;
+using test::readFile;
 
 TEST(PalettePng, KeepsTheMostFrequentColoursAndMapsTheRestToTheNearest) {
     std::vector<std::uint32_t> pixels(100, 0xFFFFFFFF); // white background
@@ -23,7 +24,7 @@ TEST(PalettePng, KeepsTheMostFrequentColoursAndMapsTheRestToTheNearest) {
     EXPECT_EQ(nearestColour(two, 0xFF101010), 1);
 }
 
-using PalettePngFile = TempDirTest;
+using PalettePngFile = test::TempDirTest;
 
 TEST_F(PalettePngFile, WritesFourBitsPerPixelThatDecodeToThePaletteColours) {
     // 7 x 3 pixels: an odd width puts a lone pixel in the last byte of each row.
@@ -36,7 +37,7 @@ TEST_F(PalettePngFile, WritesFourBitsPerPixelThatDecodeToThePaletteColours) {
     const auto file = dir / "chart.png";
     ASSERT_TRUE(savePalettePng(file, kWidth, kHeight, pixels));
 
-    const std::string bytes = readText(file);
+    const std::string bytes = readFile(file);
     ASSERT_GT(bytes.size(), 26u);
     EXPECT_EQ(bytes[24], 4); // bit depth
     EXPECT_EQ(bytes[25], 3); // palette colour type
@@ -55,7 +56,7 @@ TEST_F(PalettePngFile, RefusesPixelsThatDoNotMatchTheSize) {
     std::vector<std::uint32_t> pixels(10);
     EXPECT_FALSE(savePalettePng(dir / "bad.png", 4, 4, pixels));
     EXPECT_FALSE(savePalettePng(dir / "bad.png", 0, 0, {}));
-    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(test::filesIn(dir).empty());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "util/byte_io.h"
 
 #include "export_test_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,7 @@
 namespace harvik::exporting {
 namespace {
 
-using testing::readText;
-using testing::TempDirTest;
+using test::readFile;
 
 // X in whole seconds so that every index is exact: A over 0..9, B over 5..14, C zero over 0..9.
 std::vector<PlainSeries> fixture() {
@@ -36,17 +37,17 @@ std::vector<double> doublesOf(const std::string& bytes) {
     return out;
 }
 
-using SeriesFiles = TempDirTest;
+using SeriesFiles = test::TempDirTest;
 
 TEST_F(SeriesFiles, DoublesGoOneFilePerSeriesFromTheStartUpToTheEndIndex) {
     const auto series = fixture();
     ASSERT_TRUE(SaveDoubles(dir / "out.dbl", series, "t", true, 2, 7));
-    EXPECT_EQ(doublesOf(readText(dir / "out_t.dbl")), (std::vector<double>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(doublesOf(readText(dir / "out_A.dbl")), (std::vector<double>{20, 30, 40, 50, 60}));
+    EXPECT_EQ(doublesOf(readFile(dir / "out_t.dbl")), (std::vector<double>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(doublesOf(readFile(dir / "out_A.dbl")), (std::vector<double>{20, 30, 40, 50, 60}));
     // B starts at 5: indices 0 (x before its first point) up to 2.
-    EXPECT_EQ(doublesOf(readText(dir / "out_srB.dbl")), (std::vector<double>{0, -1}));
-    EXPECT_EQ(doublesOf(readText(dir / "out_C.dbl")), (std::vector<double>(5, 0.0)));
-    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(doublesOf(readFile(dir / "out_srB.dbl")), (std::vector<double>{0, -1}));
+    EXPECT_EQ(doublesOf(readFile(dir / "out_C.dbl")), (std::vector<double>(5, 0.0)));
+    EXPECT_EQ(test::filesIn(dir).size(), 4u);
 }
 
 TEST_F(SeriesFiles, NothingIsWrittenWhenNoSeriesOverlapsTheRange) {
@@ -54,7 +55,7 @@ TEST_F(SeriesFiles, NothingIsWrittenWhenNoSeriesOverlapsTheRange) {
     ASSERT_TRUE(SaveDoubles(dir / "out.dbl", series, "t", true, 20, 30));
     ASSERT_TRUE(SaveExcel(dir / "out.xls", series, "t", true, 20, 30));
     ASSERT_TRUE(SaveWave(dir / "out.wav", series, 20, 30));
-    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(test::filesIn(dir).empty());
 }
 
 TEST_F(SeriesFiles, ACaptionCannotLeadTheFileIntoAnotherFolder) {
@@ -83,7 +84,7 @@ std::vector<Record> records(const std::string& bytes) {
 TEST_F(SeriesFiles, WorksheetHoldsCaptionsAndEveryValueOfTheRange) {
     const auto series = fixture();
     ASSERT_TRUE(SaveExcel(dir / "out.xls", std::span(series).first(2), "t", true, 2, 7));
-    const auto recs = records(readText(dir / "out.xls"));
+    const auto recs = records(readFile(dir / "out.xls"));
     ASSERT_GE(recs.size(), 3u);
     EXPECT_EQ(recs.front().id, 0x0809);
     EXPECT_EQ(recs.back().id, 0x000A);
@@ -122,7 +123,7 @@ TEST_F(SeriesFiles, WorksheetHoldsCaptionsAndEveryValueOfTheRange) {
 TEST_F(SeriesFiles, SoundHasOneScaledChannelPerSeriesAndSilenceForAFlatOne) {
     const auto series = fixture();
     ASSERT_TRUE(SaveWave(dir / "out.wav", series, 2, 7));
-    const std::string bytes = readText(dir / "out.wav");
+    const std::string bytes = readFile(dir / "out.wav");
     ASSERT_GE(bytes.size(), 44u);
     ByteReader in(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     std::array<std::uint8_t, 4> tag{};

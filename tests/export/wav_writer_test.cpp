@@ -3,6 +3,8 @@
 
 #include "export/wav_writer.h"
 #include "export_test_support.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -13,8 +15,9 @@ namespace harvik::exporting {
 namespace {
 
 using namespace harvik::exporting::testing;
+using test::readFile;
 
-using WavWriterTest = TempDirTest;
+using WavWriterTest = test::TempDirTest;
 
 struct SoundFile {
     SF_INFO info{};
@@ -51,7 +54,7 @@ TEST_F(WavWriterTest, HoldsEveryColumnAsAFloatChannelAtTheRate) {
     for (std::size_t r = 0; r < kRows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c)
             EXPECT_EQ(sound.frames[r * 3 + c], kRows[r][c]) << r << "," << c;
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(test::filesIn(dir).size(), 1u);
 }
 
 TEST_F(WavWriterTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporary) {
@@ -62,15 +65,15 @@ TEST_F(WavWriterTest, AnUnfinishedFileLeavesTheOldOneAndNoTemporary) {
         ASSERT_TRUE(writer);
         ASSERT_TRUE(writeRows(**writer, kRows, 2));
     }
-    EXPECT_EQ(readText(target), "old");
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(test::filesIn(dir).size(), 1u);
 }
 
 TEST_F(WavWriterTest, RefusesNoChannelsARateBelowOneAndAMissingFolder) {
     EXPECT_FALSE(makeWavWriter(dir / "a.wav", 0, 1000));
     EXPECT_FALSE(makeWavWriter(dir / "b.wav", 1, 0));
     EXPECT_FALSE(makeWavWriter(dir / "missing" / "c.wav", 1, 1000));
-    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(test::filesIn(dir).empty());
 }
 
 TEST_F(WavWriterTest, RefusesABlockOfTheWrongShape) {

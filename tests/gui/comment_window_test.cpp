@@ -6,6 +6,8 @@
 #include "gui/shell/main_window.h"
 #include "recordings/rtf_reader.h"
 #include "recordings/rtf_writer.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "util/atomic_file.h"
 
 #include <QAction>
@@ -26,13 +28,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
-
 namespace harvik::gui {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
 
 CharFormat format(std::string name, int halfPoints, Rgb color = {}, bool bold = false,
                   bool italic = false, bool underline = false) {
@@ -55,15 +56,6 @@ CommentDocument sampleComment() {
     b.appendText("Итог", format("Tahoma", 72, {10, 20, 30}, true));
     b.endParagraph(Alignment::Justify);
     return b.finish();
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // --- QTextDocument <-> comment -----------------------------------------------------------
@@ -153,16 +145,6 @@ TEST(CommentAttributes, OnlyPropertiesThatDifferAreChanged) {
 
 class CommentWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("harvik-remark-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        remark = root / "Remark";
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     CommentWindow& makeWindow() {
         window = std::make_unique<CommentWindow>(config, remark);
         installDialogs(*window);
@@ -202,8 +184,8 @@ protected:
     }
     QString path(const char* name) const { return QString::fromStdString((root / name).string()); }
 
-    fs::path root;
-    fs::path remark;
+    const test::TempDir root;
+    const fs::path remark = root / "Remark";
     IniFile config;
     app::NotificationBus bus;
     std::unique_ptr<CommentWindow> window;
@@ -405,7 +387,7 @@ TEST_F(CommentWindowTest, SavesAndOpensRtf) {
     QTest::keyClicks(&editor(), QStringLiteral("!"));
     ASSERT_TRUE(w.saveFile(path("note.rtf")));
     EXPECT_FALSE(w.hasChangedText());
-    EXPECT_EQ(w.settings().saveFolder, root);
+    EXPECT_EQ(w.settings().saveFolder, root.path());
     const CommentDocument saved = w.document();
     EXPECT_EQ(readFile(root / "note.rtf").rfind("{\\rtf", 0), 0u);
 
@@ -413,7 +395,7 @@ TEST_F(CommentWindowTest, SavesAndOpensRtf) {
     ASSERT_TRUE(w.openFile(path("note.rtf")));
     EXPECT_EQ(w.document(), saved);
     EXPECT_FALSE(w.hasChangedText());
-    EXPECT_EQ(w.settings().openFolder, root);
+    EXPECT_EQ(w.settings().openFolder, root.path());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -651,10 +633,9 @@ TEST_F(CommentWindowTest, ModuleLoadsAndWritesSettingsOnlyOnceTheWindowExists) {
 }
 
 TEST(CommentMenu, EditCommentsIsEnabledOnceTheMainWindowCanShowTheWindow) {
-    const fs::path root =
-        fs::temp_directory_path() / ("harvik-remark-menu-" + std::to_string(::getpid()));
+    const test::TempDir root;
     const AppPaths paths =
-        resolveAppPaths(root, [&root](const char* name) -> std::optional<std::string> {
+        resolveAppPaths(root.path(), [&root](const char* name) -> std::optional<std::string> {
             if (std::string_view(name) == "XDG_CONFIG_HOME" ||
                 std::string_view(name) == "XDG_DATA_HOME")
                 return (root / "home").string();
@@ -673,7 +654,6 @@ TEST(CommentMenu, EditCommentsIsEnabledOnceTheMainWindowCanShowTheWindow) {
     EXPECT_TRUE(comments->isEnabled());
     comments->trigger();
     EXPECT_EQ(shown, 1);
-    fs::remove_all(root);
 }
 
 } // namespace

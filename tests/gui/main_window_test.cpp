@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "temp_app_paths.h"
+#include "support/temp_app_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "gui/recordings/recording_commands.h"
 #include "gui/shell/main_window.h"
 
-#include "temp_app_paths.h"
+#include "support/files.h"
+#include "support/temp_app_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ protected:
         window->startUp();
 
         recording = root / "sweep.hk";
-        const auto bytes = harvik::testing::oscilloscopeFile();
-        std::ofstream(recording, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        test::writeBytes(recording, harvik::testing::oscilloscopeFile());
     }
     void TearDown() override {
         commands.reset();

@@ -7,12 +7,12 @@
 #include "recordings/hk_recording.h"
 #include "recordings/messages.h"
 #include "recordings/sweep.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace harvik {
 namespace {
@@ -195,19 +195,14 @@ TEST(DatReader, DamagedFilesAreRefused) {
     EXPECT_EQ(readBytes(neither).error(), unsupportedFormatMessage("old.dat"));
 }
 
-class DatConvert : public TempDirTest {};
+class DatConvert : public test::TempDirTest {};
 
 TEST_F(DatConvert, AnOlderRecordingSavesAsHk) {
     DatFile f;
     f.recorder = true;
     f.a = ramp(4000, -1, 0.0005);
     f.b = ramp(4000, 1, -0.0005);
-    const Bytes dat = f.bytes();
-    {
-        std::ofstream out(dir / "old.dat", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(dat.data()),
-                  static_cast<std::streamsize>(dat.size()));
-    }
+    test::writeBytes(dir / "old.dat", f.bytes());
     auto loaded = readRecording(dir / "old.dat");
     ASSERT_TRUE(loaded) << loaded.error();
     const StreamAcqSettings header = loaded->streamHeader;

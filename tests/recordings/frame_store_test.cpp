@@ -5,13 +5,13 @@
 #include "recordings/byte_source.h"
 #include "recordings/frame_store.h"
 #include "recordings/messages.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace harvik {
 namespace {
@@ -149,15 +149,10 @@ TEST(FrameLookup, DataOffsetThatWouldOverflowFails) {
     EXPECT_FALSE(readFrame(source, ~std::uint64_t{0} - 10, table, 1));
 }
 
-class TempFile : public ::testing::Test {
+class TempFile : public test::TempDirTest {
 protected:
-    void SetUp() override {
-        path = std::filesystem::temp_directory_path() /
-               ("harvik-bytesource-" + std::to_string(::getpid()) + ".bin");
-        std::ofstream(path, std::ios::binary) << "0123456789";
-    }
-    void TearDown() override { std::filesystem::remove(path); }
-    std::filesystem::path path;
+    void SetUp() override { test::writeFile(path, "0123456789"); }
+    const std::filesystem::path path = dir / "bytes.bin";
 };
 
 TEST_F(TempFile, FileSourceReadsAtAnyOffsetAndStopsAtTheEnd) {

@@ -4,29 +4,17 @@
 
 #include "hk_test_files.h"
 #include "recordings/hk_recording.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace harvik {
 namespace {
 
 using namespace harvik::testing;
 
-void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class RoundTrip : public TempDirTest, public ::testing::WithParamInterface<int> {
+class RoundTrip : public test::TempDirTest, public ::testing::WithParamInterface<int> {
 protected:
     Bytes original() const {
         const int kind = GetParam();
@@ -37,7 +25,7 @@ protected:
 TEST_P(RoundTrip, WritingWhatWasReadGivesTheSameChunks) {
     const auto source = dir / "in.hk";
     const auto target = dir / "out.hk";
-    writeFile(source, original());
+    test::writeBytes(source, original());
     auto loaded = readRecording(source);
     ASSERT_TRUE(loaded) << loaded.error();
     SignalRecord record;
@@ -48,7 +36,7 @@ TEST_P(RoundTrip, WritingWhatWasReadGivesTheSameChunks) {
     auto expected = splitChunks(original());
     if (GetParam() == 0) // an oscilloscope recording carries no total run time
         std::fill_n(expected[0].payload.begin() + 41, 8, 0);
-    const auto written = splitChunks(fileBytes(target));
+    const auto written = splitChunks(test::readBytes(target));
     ASSERT_EQ(written.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(written[i], expected[i]) << "chunk " << expected[i].id;
@@ -58,7 +46,7 @@ TEST_P(RoundTrip, WritingWhatWasReadGivesTheSameChunks) {
 TEST_P(RoundTrip, AFullSaveMakesTheWrittenFileTheSource) {
     const auto source = dir / "in.hk";
     const auto target = dir / "out.hk";
-    writeFile(source, original());
+    test::writeBytes(source, original());
     auto loaded = readRecording(source);
     ASSERT_TRUE(loaded);
     SignalRecord record;

@@ -6,28 +6,17 @@
 #include "recordings/hk_extent.h"
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 
 namespace harvik {
 namespace {
 
 using namespace harvik::testing;
-
-void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Codes of a plain stream in walk order: path 1 then path 2 of each pair (left-aligned).
 std::vector<std::uint16_t> streamCodes(const Bytes& stream, std::uint64_t pairs) {
@@ -137,11 +126,11 @@ TEST(HkExtent, StreamSectionKeepsTheInputLSamplesOnTheirPairs) {
     }
 }
 
-class HkWriter : public TempDirTest {
+class HkWriter : public test::TempDirTest {
 protected:
     // Opens bytes written to a file as the current recording.
     RecordingAttachments open(const std::filesystem::path& path, const Bytes& bytes) {
-        writeFile(path, bytes);
+        test::writeBytes(path, bytes);
         auto loaded = readRecording(path);
         EXPECT_TRUE(loaded) << loaded.error();
         auto attachments = applyTo(record, std::move(*loaded));
@@ -171,7 +160,7 @@ TEST_F(HkWriter, SelectionOfARecorderStreamStartsAtTheEvenSample) {
     EXPECT_EQ(part->values.SigMin, 0);
     EXPECT_EQ(part->values.SigMax, 999.0 / 100000);
     EXPECT_EQ(part->values.ZoomIndex, kZoomIndexOneToOne);
-    const Bytes written = fileBytes(target);
+    const Bytes written = test::readBytes(target);
     const Bytes stream = patternBytes(validStreamHeader(3).RecordedBytes, 7);
     EXPECT_TRUE(std::equal(written.begin() + static_cast<std::ptrdiff_t>(part->dataOffset),
                            written.end(), stream.begin() + 9));
@@ -260,13 +249,13 @@ TEST_F(HkWriter, RefusesASectionIntoTheOpenSourceFile) {
         ASSERT_FALSE(saved);
         EXPECT_EQ(saved.error(), sectionIntoOpenFileMessage(name));
     }
-    EXPECT_EQ(fileBytes(source), original);
+    EXPECT_EQ(test::readBytes(source), original);
 }
 
 TEST_F(HkWriter, CancelledCopyFailsSilentlyAndKeepsTheOldFile) {
     const auto attachments = open(dir / "in.hk", recorderFile());
     const auto target = dir / "out.hk";
-    writeFile(target, Bytes{1, 2, 3});
+    test::writeBytes(target, Bytes{1, 2, 3});
     WriteOptions options;
     std::uint64_t seenTotal = 0;
     options.progress = [&](std::uint64_t, std::uint64_t total) {
@@ -277,7 +266,7 @@ TEST_F(HkWriter, CancelledCopyFailsSilentlyAndKeepsTheOldFile) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), "");
     EXPECT_EQ(seenTotal, validStreamHeader(3).RecordedBytes);
-    EXPECT_EQ(fileBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::readBytes(target), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.hk.tmp"));
     EXPECT_EQ(record.sourceFile(), dir / "in.hk");
 }

@@ -4,7 +4,8 @@
 #include "frame_data.h"
 #include "recordings/recording_kind.h"
 #include "recordings/signal_record.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,9 @@ private:
     bool& closed_;
 };
 
-class SignalRecordTest : public testing::TempDirTest {
+class SignalRecordTest : public test::TempDirTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         auto slot = SwapFileSlot::claim(dir);
         ASSERT_TRUE(slot) << slot.error();
         record.setSwapSlot(std::move(*slot));
@@ -76,9 +76,7 @@ protected:
         std::vector<std::uint8_t> area;
         for (const Sweep& f : frames)
             appendFrame(area, record.frames(), f);
-        std::ofstream(record.swapPath(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(area.data()),
-                   static_cast<std::streamsize>(area.size()));
+        test::writeBytes(record.swapPath(), area);
         record.values().totalRunTime = 0.5;
         record.setUnsavedData(true);
     }

@@ -2,7 +2,7 @@
 // never taken over or deleted by another.
 
 #include "recordings/swap_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 using Paths = std::vector<std::filesystem::path>;
 
-class SwapSlots : public testing::TempDirTest {
+class SwapSlots : public test::TempDirTest {
 protected:
     void writeData(const std::filesystem::path& file) { std::ofstream(file) << "frames"; }
 };

@@ -2,6 +2,7 @@
 #include "scope/debug_sequence.h"
 #include "scope/recorder_follow.h"
 #include "scope/run_time_text.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,8 @@ TEST(RunTimeText, BelowAndAboveOneDay) {
 }
 
 TEST(AutoSave, TwoSavesWithinOneSecondNeverShareAName) {
-    const auto dir = std::filesystem::temp_directory_path() / "harvik-scope-autosave-name";
-    std::filesystem::remove_all(dir);
+    const test::TempDir temp;
+    const auto dir = temp / "Harvik";
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 11;
@@ -84,7 +85,6 @@ TEST(AutoSave, TwoSavesWithinOneSecondNeverShareAName) {
     EXPECT_NE(second, first);
     EXPECT_EQ(second.parent_path(), dir / "Data");
     EXPECT_EQ(second.extension(), ".hk");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DebugSequence, StepsFollowTheTableAndRestartWithoutADevice) {

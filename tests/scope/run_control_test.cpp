@@ -1,5 +1,6 @@
 #include "run_fakes.h"
 #include "scope/run_control.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,11 @@ protected:
     Log log;
     testing::FakeClock clock;
     testing::FakeEngine engine{log};
-    testing::FakeHost host{log};
+    SignalRecord record;
+    testing::FakeHost host{log, record};
     app::NotificationBus bus;
     app::Subscription listening;
-    RunControl control{engine, host, clock, bus};
+    RunControl control{engine, host, clock, bus, record};
 };
 
 TEST_F(RunControlTest, SingleRunAcquiresOneSweepAndReturnsToIdle) {
@@ -61,8 +63,8 @@ TEST_F(RunControlTest, SingleRunAcquiresOneSweepAndReturnsToIdle) {
                         "N2", "N1"}));
     EXPECT_FALSE(control.singleDown());
     EXPECT_FALSE(control.running());
-    EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
-    EXPECT_TRUE(host.unsaved);
+    EXPECT_EQ(record.state(), DataSourceState::Sweep);
+    EXPECT_TRUE(record.unsavedData());
     EXPECT_FALSE(control.nextDeadline().has_value());
 }
 
@@ -112,7 +114,7 @@ TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
         SCOPED_TRACE(c.name);
         log.clear();
         runOnce();
-        ASSERT_TRUE(host.unsaved);
+        ASSERT_TRUE(record.unsavedData());
         host.answer = c.answer;
         host.saveSucceeds = c.saveSucceeds;
         control.clickRun();
@@ -120,8 +122,8 @@ TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
         EXPECT_EQ(head, c.log);
         EXPECT_EQ(control.runDown(), c.starts);
         if (!c.starts) {
-            EXPECT_TRUE(host.unsaved);
-            EXPECT_EQ(control.dataState(), DataSourceState::Sweep);
+            EXPECT_TRUE(record.unsavedData());
+            EXPECT_EQ(record.state(), DataSourceState::Sweep);
         }
         if (c.starts)
             control.keyF11();
@@ -133,7 +135,7 @@ TEST_F(RunControlTest, TheSaveQuestionGuardsUnsavedData) {
 TEST_F(RunControlTest, DataSavedBetweenRunsAreNotAskedAbout) {
     runOnce();
     host.answer = SaveAnswer::Cancel;
-    host.unsaved = false; // saved from the File menu
+    record.savedInFull("/data/Saved.hk", nullptr, 0); // saved from the File menu
     control.clickRun();
     EXPECT_EQ(std::ranges::count(log, "ask"), 0);
     EXPECT_TRUE(control.runDown());
@@ -168,17 +170,82 @@ TEST_F(RunControlTest, FrameRunStoresEveryFrameAndLocksTheOtherModes) {
         advance(50);
         complete();
     }
-    EXPECT_EQ(control.dataState(), DataSourceState::LiveFrames);
-    EXPECT_EQ(control.frames().endOffsets(),
-              (std::vector<std::uint64_t>{4315, 2 * 4315, 3 * 4315}));
-    EXPECT_EQ(control.currentFrame(), 3u);
+    EXPECT_EQ(record.state(), DataSourceState::LiveFrames);
+    EXPECT_EQ(record.frames().endOffsets(), (std::vector<std::uint64_t>{4315, 2 * 4315, 3 * 4315}));
+    EXPECT_EQ(record.currentFrame(), 3u);
     EXPECT_DOUBLE_EQ(control.totalRunDays(), 3.0 / 86400);
     control.keyF11();
     EXPECT_TRUE(control.modeEnabled(MeasureMode::Oscilloscope));
 
     control.selectFrame(2);
     EXPECT_EQ(log.back(), "showFrame 2");
-    EXPECT_EQ(control.currentFrame(), 2u);
+    EXPECT_EQ(record.currentFrame(), 2u);
+}
+
+// The run control keeps no copy of the data state: the frames it stores and pages through, the
+// frame shown and the unsaved mark it asks about are the record's, through a run, a save, a
+// recording loaded behind it and the next run.
+TEST_F(RunControlTest, TheFramesAndTheFrameShownAreTheRecords) {
+    control.selectMode(MeasureMode::Frame);
+    control.clickRun();
+    for (int i = 0; i < 2; ++i) {
+        advance(50);
+        complete();
+    }
+    control.selectFrame(1); // paged back during the run: the next frame is stored, not shown
+    advance(50);
+    complete();
+    control.keyF11();
+    EXPECT_EQ(record.state(), DataSourceState::LiveFrames);
+    EXPECT_EQ(record.frames().endOffsets(), (std::vector<std::uint64_t>{4315, 2 * 4315, 3 * 4315}));
+    EXPECT_EQ(record.currentFrame(), 1u);
+    EXPECT_EQ(std::ranges::count(log, "showSweep"), 2);
+    EXPECT_TRUE(record.unsavedData());
+
+    record.savedInFull("/data/Frames.hk", nullptr, 0);
+    EXPECT_EQ(record.state(), DataSourceState::FileFrames);
+    control.selectFrame(3);
+    EXPECT_EQ(log.back(), "showFrame 3");
+    EXPECT_EQ(record.currentFrame(), 3u);
+
+    // A longer recording opened at its fourth frame.
+    record.reset();
+    record.openedFile(RecordingKind::Frames, "/data/Other.hk", nullptr, 0);
+    record.frames() = FrameTable({100, 200, 300, 400, 500});
+    record.setCurrentFrame(4);
+    control.recordingReplaced();
+    EXPECT_TRUE(control.chartHasData());
+    log.clear();
+    control.selectFrame(4); // shown already
+    control.selectFrame(6); // beyond the recording
+    EXPECT_TRUE(log.empty());
+    control.selectFrame(5);
+    EXPECT_EQ(log, (Log{"showFrame 5"}));
+    EXPECT_EQ(record.currentFrame(), 5u);
+
+    // The loaded data are saved: the next run starts without the question, on an empty table.
+    host.answer = SaveAnswer::Cancel;
+    control.clickRun();
+    EXPECT_EQ(std::ranges::count(log, "ask"), 0);
+    EXPECT_EQ(record.state(), DataSourceState::LiveFrames);
+    EXPECT_EQ(record.frames().count(), 0u);
+    EXPECT_EQ(record.currentFrame(), 0u);
+    advance(50);
+    complete();
+    EXPECT_EQ(record.frames().count(), 1u);
+    EXPECT_EQ(record.currentFrame(), 1u);
+}
+
+// The automatic save after a stop reads the record's state: data cleared from the record in
+// the meantime are not saved.
+TEST_F(RunControlTest, TheAutomaticSaveSkipsARecordClearedAfterTheStop) {
+    control.setAutoSave(true);
+    runOnce();
+    record.reset();
+    advance(RunControl::kAutoSaveMs);
+    EXPECT_TRUE(host.autoSaves.empty());
+    control.recordingReplaced();
+    EXPECT_FALSE(control.chartHasData());
 }
 
 TEST_F(RunControlTest, TheFrameAreaStopsBeforeItsOffsetsOverflow) {
@@ -189,7 +256,7 @@ TEST_F(RunControlTest, TheFrameAreaStopsBeforeItsOffsetsOverflow) {
     advance(50);
     complete(false, 0x80000000u);
     EXPECT_EQ(std::ranges::count(log, "appendFrame"), 1);
-    EXPECT_EQ(control.frames().count(), 1u);
+    EXPECT_EQ(record.frames().count(), 1u);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], (RunMessage{kAbortedCaption, swapWriteText("/data/Swap.swp")}));
     EXPECT_FALSE(control.runDown());
@@ -247,7 +314,7 @@ TEST_F(RunControlTest, ModeChangeDuringASweepContinuesAsAFrameRun) {
     EXPECT_EQ(log,
               (Log{"oscStop", "N1", "prepare", "reset", "N2", "createSwap", "N0", "oscStart"}));
     EXPECT_TRUE(control.runDown());
-    EXPECT_EQ(control.dataState(), DataSourceState::LiveFrames);
+    EXPECT_EQ(record.state(), DataSourceState::LiveFrames);
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -258,7 +325,7 @@ TEST_F(RunControlTest, ModeChangeBetweenSweepsContinuesAtOnce) {
     log.clear();
     ASSERT_TRUE(control.selectMode(MeasureMode::Recorder));
     EXPECT_EQ(log, (Log{"N1", "prepare", "reset", "N2", "streamStart", "N0"}));
-    EXPECT_EQ(control.dataState(), DataSourceState::LiveStream);
+    EXPECT_EQ(record.state(), DataSourceState::LiveStream);
 }
 
 TEST_F(RunControlTest, TriggerChangeRestartsTheSweepWithoutAnnouncingAStop) {
@@ -320,7 +387,7 @@ TEST_F(RunControlTest, RecorderRunFollowsTheStreamAndSavesItsHeader) {
                         "streamFinished", "showStream 5200", "N1"}));
     EXPECT_FALSE(host.lastFollow.followEnd) << "the last update keeps the view scrolled back";
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(control.dataState(), DataSourceState::LiveStream);
+    EXPECT_EQ(record.state(), DataSourceState::LiveStream);
 }
 
 TEST_F(RunControlTest, RecorderEndsReportTheirFirstError) {
@@ -376,8 +443,8 @@ TEST_F(RunControlTest, RecorderRestartsInPlaceAfterATriggerChange) {
 }
 
 TEST_F(RunControlTest, AutomaticSaveWritesOneFileOnceTheStopHasCompleted) {
-    const auto dir = std::filesystem::temp_directory_path() / "harvik-scope-autosave";
-    std::filesystem::remove_all(dir);
+    const test::TempDir temp;
+    const auto dir = temp / "Harvik";
     host.data = dir;
     control.setAutoSave(true);
 
@@ -401,7 +468,6 @@ TEST_F(RunControlTest, AutomaticSaveWritesOneFileOnceTheStopHasCompleted) {
     control.streamEnded({});
     advance(500);
     EXPECT_EQ(host.autoSaves.size(), 1u);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

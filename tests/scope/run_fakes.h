@@ -1,5 +1,6 @@
 #pragma once
 // A fake engine, window and clock for the run state machine; they log what they are asked.
+// The window's fake keeps the signal record's unsaved mark as the real window does.
 
 #include "scope/run_control.h"
 
@@ -57,11 +58,11 @@ struct FakeEngine : RunEngine {
 
 struct FakeHost : RunHost {
     std::vector<std::string>& log;
+    SignalRecord& record;
     bool trigger = false;
     bool ask = true;
     SaveAnswer answer = SaveAnswer::No;
     bool saveSucceeds = true;
-    bool unsaved = false; // the record's flag: set by new data, cleared by a reset or a save
     bool swapCreates = true;
     bool appendSucceeds = true;
     std::vector<RunMessage> messages;
@@ -69,7 +70,7 @@ struct FakeHost : RunHost {
     std::filesystem::path data = "/nonexistent-harvik-test";
     FollowUpdate lastFollow;
 
-    explicit FakeHost(std::vector<std::string>& l) : log(l) {}
+    FakeHost(std::vector<std::string>& l, SignalRecord& r) : log(l), record(r) {}
     OscAcqSettings oscSettings() override { return {}; }
     StreamAcqSettings streamSettings() override { return {}; }
     bool triggerOn() const override { return trigger; }
@@ -78,23 +79,20 @@ struct FakeHost : RunHost {
     std::uint32_t recorderPreTrigger() const override { return 500; }
     double recorderRate() const override { return 1000; }
     bool askBeforeDiscarding() const override { return ask; }
-    bool unsavedData() const override { return unsaved; }
     SaveAnswer askSavePrevious() override {
         log.push_back("ask");
         return answer;
     }
     bool saveRecording() override {
         log.push_back("save");
-        unsaved = unsaved && !saveSucceeds;
+        if (saveSucceeds)
+            record.savedInFull("/data/Saved.hk", nullptr, 0);
         return saveSucceeds;
     }
     void saveRecordingAs(const std::filesystem::path& file) override { autoSaves.push_back(file); }
     std::filesystem::path dataDir() const override { return data; }
     void beforeUserRun() override { log.push_back("beforeUserRun"); }
-    void resetData() override {
-        log.push_back("reset");
-        unsaved = false;
-    }
+    void resetData() override { log.push_back("reset"); }
     std::filesystem::path swapPath() const override { return "/data/Swap.swp"; }
     Status createSwapFile() override {
         log.push_back("createSwap");
@@ -106,12 +104,12 @@ struct FakeHost : RunHost {
     }
     void showSweep(const Sweep&) override {
         log.push_back("showSweep");
-        unsaved = true;
+        record.setUnsavedData(true);
     }
     void showFrame(std::size_t k) override { log.push_back("showFrame " + std::to_string(k)); }
     void showStream(std::uint64_t samples, const FollowUpdate& follow) override {
         log.push_back("showStream " + std::to_string(samples));
-        unsaved = true;
+        record.setUnsavedData(true);
         lastFollow = follow;
     }
     void streamFinished(const StreamAcqSettings&) override { log.push_back("streamFinished"); }

@@ -6,8 +6,8 @@
 #include "scope/stream_chart_source.h"
 
 #include "../decoding/stream_headers.h"
-#include "../util/temp_dir.h"
 #include "decoding/stream_layout.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

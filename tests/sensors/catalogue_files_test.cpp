@@ -3,7 +3,8 @@
 #include "sample_catalogues.h"
 #include "sensors/catalogue_format.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

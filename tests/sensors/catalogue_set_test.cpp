@@ -2,7 +2,8 @@
 
 #include "sensors/factory_catalogue.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

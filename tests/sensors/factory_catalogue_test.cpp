@@ -6,7 +6,8 @@
 #include "sensors/describe.h"
 #include "util/cp1251.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "sensors/catalogue_format.h"
 #include "sensors/zlib_codec.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

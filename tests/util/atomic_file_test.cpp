@@ -1,6 +1,7 @@
 #include "util/atomic_file.h"
 
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

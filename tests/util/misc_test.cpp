@@ -1,9 +1,9 @@
 #include "util/file_lock.h"
 #include "util/linear_conversion.h"
 
-#include <gtest/gtest.h>
+#include "support/temp_dir.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace harvik {
 namespace {
@@ -25,8 +25,8 @@ TEST(LinearConversion, CoincidentPointsHaveNoLine) {
 }
 
 TEST(FileLock, SecondHolderIsRefusedUntilTheFirstReleases) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("harvik-lock-" + std::to_string(::getpid()));
+    const test::TempDir dir;
+    const auto path = dir / "lock";
     {
         auto first = FileLock::tryAcquire(path);
         ASSERT_TRUE(first) << first.error();
@@ -35,7 +35,6 @@ TEST(FileLock, SecondHolderIsRefusedUntilTheFirstReleases) {
         EXPECT_FALSE(FileLock::tryAcquire(path));
     }
     EXPECT_TRUE(FileLock::tryAcquire(path));
-    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -66,12 +66,6 @@ Result<std::unique_ptr<ByteSource>> chartHandle(SignalRecord& record,
     return std::unique_ptr<ByteSource>(std::move(*opened));
 }
 
-RecordingKind kindOfMode(scope::MeasureMode mode) {
-    constexpr RecordingKind kKinds[] = {RecordingKind::Oscilloscope, RecordingKind::Frames,
-                                        RecordingKind::Recorder};
-    return kKinds[static_cast<std::size_t>(mode)];
-}
-
 } // namespace
 
 OscilloscopeWindow::OscilloscopeWindow(OscilloscopeContext context, QWidget* parent)
@@ -91,7 +85,8 @@ OscilloscopeWindow::OscilloscopeWindow(OscilloscopeContext context, QWidget* par
     engine_ = std::make_unique<ScopeEngine>(context_.session, std::move(handlers));
     engine_->setRereadCalibration(context_.debug);
     scope::RunHost& host = *this;
-    control_ = std::make_unique<scope::RunControl>(*engine_, host, clock_, context_.bus);
+    control_ =
+        std::make_unique<scope::RunControl>(*engine_, host, clock_, context_.bus, context_.record);
     timers_ = new RunTimerDriver(
         *control_, clock_, [this] { refreshControls(); }, this);
     buildControls();
@@ -381,10 +376,6 @@ bool OscilloscopeWindow::askBeforeDiscarding() const {
     return context_.askBeforeDiscarding && context_.askBeforeDiscarding();
 }
 
-bool OscilloscopeWindow::unsavedData() const {
-    return context_.record.unsavedData();
-}
-
 scope::SaveAnswer OscilloscopeWindow::askSavePrevious() {
     const auto answer =
         QMessageBox::warning(this, QStringLiteral("Harvik"),
@@ -420,7 +411,6 @@ void OscilloscopeWindow::beforeUserRun() {
 void OscilloscopeWindow::resetData() {
     chart_->clear();
     frameSwap_.reset();
-    context_.record.beginRun(kindOfMode(control_->mode()));
     scope::copyChannelsTo(channels_, context_.record);
     channelPanel_->setRecordingShown(false);
     if (context_.resetTitle)
@@ -439,10 +429,7 @@ Status OscilloscopeWindow::createSwapFile() {
 Status OscilloscopeWindow::appendFrame(const Sweep& sweep) {
     if (!frameSwap_)
         return Error{"no frame swap file"};
-    if (Status appended = frameSwap_->append(sweep); !appended)
-        return appended;
-    context_.record.frames().append(frameSwap_->frames().endOffsets().back());
-    return {};
+    return frameSwap_->append(sweep);
 }
 
 void OscilloscopeWindow::showSweep(const Sweep& sweep) {
@@ -486,11 +473,12 @@ void OscilloscopeWindow::showStreamRange(std::uint64_t samples, const scope::Fol
 }
 
 void OscilloscopeWindow::refreshFrameControls() {
-    const DataSourceState state = context_.record.state();
+    const SignalRecord& record = context_.record;
+    const DataSourceState state = record.state();
     const bool frames =
         state == DataSourceState::LiveFrames || state == DataSourceState::FileFrames;
-    const int count = frames ? static_cast<int>(control_->frames().count()) : 0;
-    const int current = frames ? static_cast<int>(control_->currentFrame()) : 0;
+    const int count = frames ? static_cast<int>(record.frames().count()) : 0;
+    const int current = frames ? static_cast<int>(record.currentFrame()) : 0;
     if (bar_->frameCount() != count || bar_->frameNumber() != current)
         bar_->setFrames(current, count);
     const std::uint32_t enabled =
@@ -680,7 +668,7 @@ void OscilloscopeWindow::showNoRecording() {
     selection_->deselect();
     bar_->setHasData(false);
     channelPanel_->setRecordingShown(false);
-    control_->recordingReplaced(DataSourceState::None, {}, false);
+    control_->recordingReplaced();
     afterCommand();
 }
 
@@ -725,8 +713,7 @@ void OscilloscopeWindow::showOpenedRecording() {
         bar_->setZoomStep(stored.ZoomIndex);
         bar_->setWindow(stored.WinLen, stored.WinStr);
     }
-    control_->recordingReplaced(record.state(), record.frames(),
-                                record.state() != DataSourceState::None);
+    control_->recordingReplaced();
     afterCommand();
     // The zoom and scroll keys work on the recording at once.
     chartWidget_->setFocus(Qt::OtherFocusReason);

@@ -130,7 +130,6 @@ private:
     std::uint32_t recorderPreTrigger() const override;
     double recorderRate() const override;
     bool askBeforeDiscarding() const override;
-    bool unsavedData() const override;
     scope::SaveAnswer askSavePrevious() override;
     bool saveRecording() override;
     void saveRecordingAs(const std::filesystem::path& file) override;

@@ -88,6 +88,8 @@ public:
     FrameTable& frames() { return frames_; }
     const FrameTable& frames() const { return frames_; }
     std::size_t currentFrame() const { return currentFrame_; }
+    // Makes k the current frame without reading it: the caller shows the frame itself.
+    void setCurrentFrame(std::size_t k) { currentFrame_ = k; }
     // Makes k the current frame and reads it from the swap file (state 2) or the source file
     // (state 3); a failure leaves no sweep shown.
     [[nodiscard]] Status showFrame(std::size_t k);

@@ -20,10 +20,17 @@ bool isFrameState(DataSourceState s) {
     return s == DataSourceState::LiveFrames || s == DataSourceState::FileFrames;
 }
 
+RecordingKind kindOfMode(MeasureMode mode) {
+    constexpr RecordingKind kKinds[] = {RecordingKind::Oscilloscope, RecordingKind::Frames,
+                                        RecordingKind::Recorder};
+    return kKinds[static_cast<std::size_t>(mode)];
+}
+
 } // namespace
 
-RunControl::RunControl(RunEngine& engine, RunHost& host, RunClock& clock, app::NotificationBus& bus)
-    : engine_(engine), host_(host), clock_(clock), bus_(bus) {}
+RunControl::RunControl(RunEngine& engine, RunHost& host, RunClock& clock, app::NotificationBus& bus,
+                       SignalRecord& record)
+    : engine_(engine), host_(host), clock_(clock), bus_(bus), record_(record) {}
 
 void RunControl::arm(RunTimer t, std::int64_t delayMs) {
     deadlines_[index(t)] = clock_.nowMs() + std::max<std::int64_t>(delayMs, 0);
@@ -129,7 +136,7 @@ void RunControl::keyF11() {
 }
 
 void RunControl::start(bool byUser) {
-    if (byUser && host_.askBeforeDiscarding() && host_.unsavedData()) {
+    if (byUser && host_.askBeforeDiscarding() && record_.unsavedData()) {
         const SaveAnswer answer = host_.askSavePrevious();
         // A save that was cancelled or failed keeps the data: the run does not start.
         if (answer == SaveAnswer::Cancel || (answer == SaveAnswer::Yes && !host_.saveRecording())) {
@@ -144,9 +151,7 @@ void RunControl::start(bool byUser) {
         host_.beforeUserRun();
 
     host_.resetData();
-    state_ = DataSourceState::None;
-    frames_.clear();
-    currentFrame_ = 0;
+    record_.beginRun(kindOfMode(mode_));
     streamSamples_ = 0;
     visibleEnd_ = 1;
     totalRunDays_ = 0;
@@ -167,15 +172,12 @@ void RunControl::start(bool byUser) {
 Status RunControl::beginMode() {
     switch (mode_) {
     case MeasureMode::Oscilloscope:
-        state_ = DataSourceState::Sweep;
         return {};
     case MeasureMode::Frame:
-        state_ = DataSourceState::LiveFrames;
         if (!host_.createSwapFile())
             return Error{swapCreateText(host_.swapPath())};
         return {};
     case MeasureMode::Recorder:
-        state_ = DataSourceState::LiveStream;
         restartPending_ = false;
         return startStream(false);
     }
@@ -225,7 +227,7 @@ void RunControl::requestStop() {
     singleDown_ = false;
     if (autoSave_)
         arm(RunTimer::AutoSave, kAutoSaveMs);
-    if (state_ == DataSourceState::LiveStream) {
+    if (record_.state() == DataSourceState::LiveStream) {
         if (running_)
             engine_.streamStop(); // the end callback completes the stop
         else
@@ -263,9 +265,10 @@ void RunControl::sweepCompleted(const SweepCompletion& completion) {
             disarm(t);
         noTriggerAlarm_ = false;
         bool stored = true;
-        if (state_ == DataSourceState::Sweep)
+        const DataSourceState state = record_.state();
+        if (state == DataSourceState::Sweep)
             displaySweep(completion.sweep);
-        else if (state_ == DataSourceState::LiveFrames)
+        else if (state == DataSourceState::LiveFrames)
             stored = storeFrame(completion.sweep);
         if (stored) {
             bus_.broadcast(Notification::DataReplaced);
@@ -284,8 +287,8 @@ void RunControl::sweepCompleted(const SweepCompletion& completion) {
 }
 
 void RunControl::restartInNewMode() {
-    if (state_ == DataSourceState::Sweep && mode_ != MeasureMode::Oscilloscope && !runActive() &&
-        acceptClicks_) {
+    if (record_.state() == DataSourceState::Sweep && mode_ != MeasureMode::Oscilloscope &&
+        !runActive() && acceptClicks_) {
         runDown_ = true;
         start(false);
     }
@@ -298,36 +301,35 @@ void RunControl::displaySweep(const Sweep& sweep) {
 }
 
 bool RunControl::storeFrame(const Sweep& sweep) {
-    const std::uint64_t start = frames_.count() == 0 ? 0 : frames_.endOffsets().back();
+    FrameTable& frames = record_.frames();
+    const std::uint64_t start = frames.count() == 0 ? 0 : frames.endOffsets().back();
     const std::uint64_t end = start + kOscAcqSettingsSize + sweep.header.TotalBytes;
     // The frame area stops before its 32-bit offsets would overflow.
     if (end > kMaxFrameArea || !host_.appendFrame(sweep)) {
         fail({kAbortedCaption, swapWriteText(host_.swapPath())});
         return false;
     }
-    const bool followLast = currentFrame_ == frames_.count();
-    frames_.append(end);
+    const bool followLast = record_.currentFrame() == frames.count();
+    frames.append(end);
     if (sweep.header.Rate > 0)
         totalRunDays_ += sweep.header.Length / sweep.header.Rate / kSecondsPerDay;
     if (followLast) {
-        currentFrame_ = frames_.count();
+        record_.setCurrentFrame(frames.count());
         displaySweep(sweep);
     }
     return true;
 }
 
 void RunControl::selectFrame(std::size_t k) {
-    if (!isFrameState(state_) || !frames_.contains(k) || k == currentFrame_)
+    if (!isFrameState(record_.state()) || !record_.frames().contains(k) ||
+        k == record_.currentFrame())
         return;
-    currentFrame_ = k;
+    record_.setCurrentFrame(k);
     host_.showFrame(k);
 }
 
-void RunControl::recordingReplaced(DataSourceState state, FrameTable frames, bool chartHasData) {
-    state_ = state;
-    frames_ = std::move(frames);
-    currentFrame_ = frames_.count() > 0 ? 1 : 0;
-    chartHasData_ = chartHasData;
+void RunControl::recordingReplaced() {
+    chartHasData_ = record_.state() != DataSourceState::None;
 }
 
 void RunControl::triggerChanged() {
@@ -339,7 +341,7 @@ void RunControl::triggerChanged() {
 }
 
 void RunControl::restartNow() {
-    const bool streaming = state_ == DataSourceState::LiveStream;
+    const bool streaming = record_.state() == DataSourceState::LiveStream;
     if (!engine_.busy() && !(streaming && engine_.streamActive() && runDown_))
         return;
     restartPending_ = true;
@@ -406,7 +408,7 @@ void RunControl::autoSaveTick() {
     }
     disarm(RunTimer::AutoSave);
     const bool idle = !engine_.busy() && !engine_.streamActive() && !runDown_ && !singleDown_;
-    if (autoSave_ && idle && chartHasData_ && state_ != DataSourceState::None)
+    if (autoSave_ && idle && chartHasData_ && record_.state() != DataSourceState::None)
         host_.saveRecordingAs(autoSavePath(host_.dataDir(), clock_.localTime()));
 }
 

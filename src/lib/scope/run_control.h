@@ -6,8 +6,8 @@
 // serves by calling onTimer() at nextDeadline().
 
 #include "app/notifications.h"
-#include "recordings/frame_store.h"
 #include "recordings/recording_kind.h"
+#include "recordings/signal_record.h"
 #include "scope/measure_mode.h"
 #include "scope/run_interfaces.h"
 
@@ -41,7 +41,8 @@ public:
     static constexpr std::int64_t kMinRestartMs = 10;
     static constexpr std::int64_t kMaxRestartMs = 1500;
 
-    RunControl(RunEngine& engine, RunHost& host, RunClock& clock, app::NotificationBus& bus);
+    RunControl(RunEngine& engine, RunHost& host, RunClock& clock, app::NotificationBus& bus,
+               SignalRecord& record);
 
     // Commands.
     // A mode button or F5-F7; refused while a frame or recorder run is active.
@@ -56,8 +57,9 @@ public:
     void triggerChanged();
     // The frame shown in states 2 and 3.
     void selectFrame(std::size_t k);
-    // A recording was opened, or a live run saved into its file: the data now live there.
-    void recordingReplaced(DataSourceState state, FrameTable frames, bool chartHasData);
+    // The record was replaced behind the run (a recording opened, or cleared): the chart shows
+    // what the record holds.
+    void recordingReplaced();
 
     // Engine callbacks.
     void sweepCompleted(const SweepCompletion& completion);
@@ -82,11 +84,8 @@ public:
     bool channelSwitchesAcceptClicks() const { return switchesAcceptClicks_; }
     bool running() const { return running_; }
     bool noTriggerAlarm() const { return noTriggerAlarm_; }
-    DataSourceState dataState() const { return state_; }
     bool chartHasData() const { return chartHasData_; }
     double totalRunDays() const { return totalRunDays_; }
-    const FrameTable& frames() const { return frames_; }
-    std::size_t currentFrame() const { return currentFrame_; }
 
 private:
     static std::size_t index(RunTimer t) { return static_cast<std::size_t>(t); }
@@ -114,10 +113,10 @@ private:
     RunHost& host_;
     RunClock& clock_;
     app::NotificationBus& bus_;
+    SignalRecord& record_;
 
     std::array<std::optional<std::int64_t>, kRunTimerCount> deadlines_{};
     MeasureMode mode_ = MeasureMode::Oscilloscope;
-    DataSourceState state_ = DataSourceState::None;
     bool runDown_ = false;
     bool singleDown_ = false;
     bool acceptClicks_ = true;
@@ -132,8 +131,6 @@ private:
     bool autoSave_ = false;
     double totalRunDays_ = 0;
     double visibleEnd_ = 1; // the visible end the last stream update reported
-    FrameTable frames_;
-    std::size_t currentFrame_ = 0;
     std::uint64_t streamSamples_ = 0;
 };
 

@@ -61,10 +61,9 @@ public:
     virtual std::uint32_t recorderPreTrigger() const = 0;
     virtual double recorderRate() const = 0;
 
-    // "Сохранить в файле данные о предыдущем сигнале?" when the option asks for it.
+    // "Сохранить в файле данные о предыдущем сигнале?" when the option asks for it and the
+    // signal record holds data not saved yet.
     virtual bool askBeforeDiscarding() const = 0;
-    // The recording shown holds data not saved yet (the signal record keeps this flag).
-    virtual bool unsavedData() const = 0;
     virtual SaveAnswer askSavePrevious() = 0;
     // The save command; false when it was cancelled or failed (it has shown its own message).
     virtual bool saveRecording() = 0;
@@ -75,7 +74,8 @@ public:
     // Default workspace, automatic first-cylinder-mark set-up and default car, as the options
     // say, before a run the user started.
     virtual void beforeUserRun() = 0;
-    // Clears the series, the window title, the signal record and the swap file.
+    // Clears the series, the window title and the frame swap file's writer before the run
+    // control starts the signal record afresh.
     virtual void resetData() = 0;
     virtual std::filesystem::path swapPath() const = 0;
     // Creates (truncates) the swap file for a frame run.

@@ -1,13 +1,11 @@
 #include "chart_test_signals.h"
 #include "gui/chart/chart_export.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace harvik::gui::chart {
 namespace {
@@ -15,24 +13,14 @@ namespace {
 using testing::spikeAndSquare;
 using testing::twoBands;
 
-class ChartExportTest : public ::testing::Test {
+class ChartExportTest : public test::TempDirTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir);
         twoBands(scene, source);
         scene.axes()[0].Caption = QStringLiteral("Канал 1");
         scene.axes()[1].Caption = QStringLiteral("Канал 2");
         scene.setSize(400, 300);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string read(const std::filesystem::path& file) const {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("harvik-chart-export-" + std::to_string(::getpid()));
     harvik::chart::MemorySampleSource source = spikeAndSquare(100, 50, 4, false);
     ChartScene scene;
 };
@@ -70,13 +58,13 @@ TEST_F(ChartExportTest, PicturesHaveTheChartsSizeAndLeaveItsTimeAxisAsItWas) {
     EXPECT_EQ(png.size(), QSize(400, 300));
     EXPECT_LE(png.colorCount(), 16);
     EXPECT_EQ(QImage(QString::fromStdString((dir / "c.bmp").string())).size(), QSize(400, 300));
-    EXPECT_NE(read(dir / "c.svg").find("<svg"), std::string::npos);
+    EXPECT_NE(test::readFile(dir / "c.svg").find("<svg"), std::string::npos);
 }
 
 TEST_F(ChartExportTest, TextTableHasAHeaderAndOneRowPerSample) {
     ASSERT_TRUE(exportChart(scene, {ChartFileFormat::Text, 10, 12, QStringLiteral("t"), {}},
                             dir / "c.txt"));
-    const std::string text = read(dir / "c.txt");
+    const std::string text = test::readFile(dir / "c.txt");
     std::vector<std::string> rows;
     for (std::size_t at = 0, next; (next = text.find("\r\n", at)) != std::string::npos;
          at = next + 2)

@@ -1,5 +1,6 @@
 #include "chart_test_signals.h"
 #include "gui/chart/image_box_tool.h"
+#include "support/temp_dir.h"
 #include "util/byte_io.h"
 
 #include <QPainter>
@@ -7,19 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace harvik::gui::chart {
 namespace {
 
 // A folder of pictures and a chart with an image box on it.
-class ImageBoxTest : public ::testing::Test {
+class ImageBoxTest : public test::TempDirTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("harvik-image-box-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         scene.setSize(400, 300);
         scene.attach(box);
         box.box().setLeft(100);
@@ -27,7 +23,6 @@ protected:
         box.box().setSize(100, 100);
         paint();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // A 20 x 10 picture, white with a red block right of the top-left corner.
     std::filesystem::path picture(const std::string& name, const char* format) {
@@ -57,7 +52,6 @@ protected:
         return image;
     }
 
-    std::filesystem::path dir;
     ChartScene scene;
     ImageBoxTool box;
 };

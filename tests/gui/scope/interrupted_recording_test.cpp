@@ -4,12 +4,12 @@
 // Before Qt: the simulator's headers use the word Qt defines as a macro.
 #include "sim/make_simulated_device.h"
 
-#include "../temp_app_paths.h"
 #include "acquisition/sidecar.h"
 #include "acquisition/stream_recorder.h"
 #include "device/device_session.h"
 #include "gui/scope/interrupted_recording.h"
 #include "recordings/hk_recording.h"
+#include "support/temp_app_paths.h"
 
 #include <gtest/gtest.h>
 

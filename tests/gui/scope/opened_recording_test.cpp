@@ -7,7 +7,6 @@
 #include "simulated_scope.h"
 
 #include "../../recordings/hk_test_files.h"
-#include "../temp_app_paths.h"
 #include "app/notifications.h"
 #include "gui/chart/axis_control_tool.h"
 #include "gui/chart/chart_widget.h"
@@ -19,6 +18,7 @@
 #include "gui/sensors/sensor_selector.h"
 #include "recordings/hk_recording.h"
 #include "sensors/catalogue_set.h"
+#include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
 #include <QTabWidget>

@@ -4,7 +4,6 @@
 // focus at once.
 
 #include "../../decoding/stream_headers.h"
-#include "../temp_app_paths.h"
 #include "acquisition/run_saving.h"
 #include "app/notifications.h"
 #include "decoding/stream_layout.h"
@@ -12,6 +11,7 @@
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
 #include "sensors/catalogue_set.h"
+#include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
 #include "gui/chart/chart_widget.h"

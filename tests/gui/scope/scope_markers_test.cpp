@@ -1,7 +1,6 @@
 // The oscilloscope's time markers on an opened recording of a 100 Hz square wave: placed, dragged
 // and reset, read out as T1, T2, T and F or the crankshaft speed, or the selection instead.
 
-#include "../temp_app_paths.h"
 #include "app/notifications.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/scroll_control_bar.h"
@@ -11,6 +10,7 @@
 #include "recordings/osc_acq_settings.h"
 #include "recordings/signal_record.h"
 #include "sensors/catalogue_set.h"
+#include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
 #include <QLabel>

@@ -152,10 +152,11 @@ TEST(ScopePanels, TheSwitchHintsFollowWhetherARecordingIsShown) {
 TEST(ScopePanels, TheTimerDriverServesTheRunTimers) {
     std::vector<std::string> log;
     scope::testing::FakeEngine engine(log);
-    scope::testing::FakeHost host(log);
+    SignalRecord record;
+    scope::testing::FakeHost host(log, record);
     scope::SystemRunClock clock;
     app::NotificationBus bus;
-    scope::RunControl control(engine, host, clock, bus);
+    scope::RunControl control(engine, host, clock, bus, record);
     int fired = 0;
     RunTimerDriver driver(control, clock, [&] { ++fired; });
     control.clickRun();

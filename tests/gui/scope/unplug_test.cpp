@@ -6,7 +6,6 @@
 // Before Qt: the simulator's headers use the word Qt defines as a macro.
 #include "sim/make_simulated_device.h"
 
-#include "../temp_app_paths.h"
 #include "app/notifications.h"
 #include "device/device_session.h"
 #include "gui/scope/control_group.h"
@@ -15,6 +14,7 @@
 #include "recordings/hk_recording.h"
 #include "recordings/signal_record.h"
 #include "sensors/catalogue_set.h"
+#include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
 #include <QApplication>

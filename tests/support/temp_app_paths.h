@@ -2,7 +2,7 @@
 // Application folders for one test: configuration, data and cache under a fresh temporary
 // folder, as the XDG variables would place them, removed at the end.
 
-#include "../util/temp_dir.h"
+#include "support/temp_dir.h"
 #include "util/app_paths.h"
 
 #include <optional>
