@@ -1,5 +1,5 @@
 #include "ruler/cylinders.h"
-#include "ruler/label_steps.h"
+#include "ruler/scale_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +236,29 @@ TEST(LabelSteps, ChosenFromTheVisibleSpan) {
         EXPECT_NEAR(labelStep(c.format, c.span), c.step, 1e-12 * std::max(1.0, c.step)) << c.span;
     EXPECT_EQ(fitLabelStep(30, 0.5, 40), 120);
     EXPECT_EQ(fitLabelStep(30, 4, 40), 30);
+}
+
+TEST(LabelTexts, DegreesMinutesSecondsAndPrefixes) {
+    const struct {
+        double degrees, span, largest;
+        std::string_view text;
+    } cases[] = {
+        {std::nan(""), 720, 720, "-"},
+        {0.0001, 720, 720, "0°"},  // below one arc second
+        {359.6, 720, 720, "360°"}, // rounded without minutes
+        {-90, 720, 720, "-90°"},
+        {10.9999, 10, 20, "11°00'"}, // minutes carried into the degrees
+        {10.5, 10, 20, "10°30'"},
+        {0.5, 0.1, 0.6, "30'00\""},   // all visible angles below 1: no degrees
+        {3600, 20000, 7200, "3.6К°"}, // thousands prefix from 3600 on
+        {7654321, 2e7, 8e6, "7.654М°"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(degreeLabelText(c.degrees, c.span, c.largest), c.text) << c.degrees;
+    EXPECT_EQ(normLabelText(1500, "об"), "1.5 Коб");
+    EXPECT_EQ(normLabelText(0.25, ""), "250 м");
+    EXPECT_EQ(normLabelText(-1.25, "В"), "-1.2 В");
+    EXPECT_EQ(normLabelText(0, "В"), "0 В");
 }
 
 } // namespace

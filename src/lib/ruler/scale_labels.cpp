@@ -1,7 +1,11 @@
-#include "ruler/label_steps.h"
+#include "ruler/scale_labels.h"
 
+#include "util/eng_format.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace harvik::ruler {
 namespace {
@@ -50,7 +54,52 @@ double normStep(double span) {
     return x / 20;
 }
 
+// Whole degrees; from 3600 on with a thousands prefix and at most three decimals.
+std::string wholeDegreesText(long long degrees) {
+    constexpr long long kPrefixFrom = 3600;
+    if (degrees < kPrefixFrom)
+        return std::to_string(degrees);
+    double value = static_cast<double>(degrees);
+    int power = 0;
+    do {
+        value /= 1000;
+        ++power;
+    } while (value >= 1000 && power < kEngPowerMax);
+    return formatGrouped(value, 3) + std::string(engPrefix(power));
+}
+
 } // namespace
+
+std::string degreeLabelText(double degrees, double span, double largestVisible) {
+    if (std::isnan(degrees))
+        return "-";
+    constexpr double kArcSecond = 1.0 / 3600;
+    const double angle = std::abs(degrees);
+    if (angle < kArcSecond)
+        return "0°";
+    // The axis labels' text gives the carried whole degrees and the minutes and seconds.
+    constexpr std::string_view kDegreeSign = "°";
+    const std::string full = formatDegreeLabel(angle, 0, std::abs(span));
+    const std::size_t sign = full.find(kDegreeSign);
+    std::string text = degrees < 0 ? "-" : "";
+    if (std::abs(largestVisible) >= 1)
+        text += wholeDegreesText(std::stoll(full.substr(0, sign))) + std::string(kDegreeSign);
+    return text + full.substr(sign + kDegreeSign.size());
+}
+
+std::string normLabelText(double value, std::string_view dimension) {
+    constexpr double kZeroBelow = 1e-15;
+    int power = 0;
+    if (std::abs(value) >= kZeroBelow) {
+        power = static_cast<int>(std::floor(std::log10(std::abs(value)) / 3));
+        power = std::clamp(power, kEngPowerMin, kEngPowerMax);
+    } else {
+        value = 0;
+    }
+    const double mantissa = value / std::pow(1000.0, power);
+    return formatGrouped(mantissa, 1) + " " + std::string(engPrefix(power)) +
+           std::string(dimension);
+}
 
 double labelStep(RulerFormat format, double span) {
     span = std::abs(span);
