@@ -114,6 +114,55 @@ TEST(CarTable, DefaultMarkFollowsTheWindowsActions) {
     EXPECT_FALSE(defaultCar(CarTable{{CarRecord{}}, 1}).has_value());
 }
 
+TEST(CarWindow, FieldsAreClampedAndEmptyMeansNotGiven) {
+    const struct {
+        CarField field;
+        std::optional<double> input;
+        std::optional<double> stored;
+    } cases[] = {
+        {CarField::IdleRpm, 400, 500},
+        {CarField::IdleRpm, 850.5, 850.5},
+        {CarField::IdleTolerance, 900, 500},
+        {CarField::SparkAngle, -5, 0},
+        {CarField::ToothCount, 60.5, 60},
+        {CarField::ToothCount, 0, 1},
+        {CarField::ToothSkip, 12, 9},
+        {CarField::ToothTdp, 1000, 999},
+        {CarField::OC, -120, -90},
+        {CarField::CC, 95, 90},
+        {CarField::ValveCount, 1, 2},
+        {CarField::ValveCount, std::nullopt, std::nullopt},
+        {CarField::OO, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        CarRecord car = fullCar();
+        setCarField(car, c.field, c.input);
+        EXPECT_EQ(carFieldValue(car, c.field), c.stored) << static_cast<int>(c.field);
+    }
+    CarRecord car;
+    setCarField(car, CarField::ToothSkip, std::nullopt);
+    EXPECT_EQ(car.toothSkip, kIntNotGiven);
+    EXPECT_EQ(car, CarRecord{});
+
+    EXPECT_FALSE(setCarFiringOrder(car, "1-2-2"));
+    EXPECT_TRUE(setCarFiringOrder(car, "1-3-4-2"));
+    EXPECT_TRUE(setCarFiringOrder(car, "")); // an empty order passes
+    EXPECT_EQ(car.firingOrder, "");
+    setCarDescription(car, std::string(300, 'x') + "ё");
+    EXPECT_EQ(car.description, std::string(255, 'x'));
+    setCarDescription(car, std::string(254, 'x') + "ёё");
+    EXPECT_EQ(car.description, std::string(254, 'x') + "ё");
+}
+
+TEST(CarWindow, SelectsTheCurrentCarElseTheFirst) {
+    CarRecord other;
+    other.description = "Другой";
+    const CarTable table{{other, fullCar()}, -1};
+    EXPECT_EQ(carToSelect(table, fullCar()), 1);
+    EXPECT_EQ(carToSelect(table, CarRecord{}), 0);
+    EXPECT_EQ(carToSelect(CarTable{}, fullCar()), -1);
+}
+
 TEST(ApplyCar, AFiringOrderFromTheGeneralMenuChangesOnlyTheOrder) {
     RulerState s;
     s.RangeVvt = true;

@@ -1,6 +1,11 @@
 #include "ruler/car_table.h"
 
+#include "ruler/cylinders.h"
+#include "util/rounding.h"
+
+#include <algorithm>
 #include <cmath>
+#include <variant>
 
 namespace harvik::ruler {
 namespace {
@@ -152,6 +157,79 @@ int defaultAfterMove(int defaultIndex, int from, int to) {
     if (to < from && defaultIndex >= to && defaultIndex < from)
         return defaultIndex + 1;
     return defaultIndex;
+}
+
+namespace {
+
+struct FieldSpec {
+    CarField field;
+    std::variant<double CarRecord::*, std::int32_t CarRecord::*> member;
+    double low;
+    double high;
+};
+constexpr FieldSpec kFields[] = {
+    {CarField::IdleRpm, &CarRecord::idleRpm, 500, 1500},
+    {CarField::IdleTolerance, &CarRecord::idleRpmTolerance, 10, 500},
+    {CarField::SparkAngle, &CarRecord::sparkAngle, 0, 90},
+    {CarField::ToothCount, &CarRecord::toothCount, 1, 999},
+    {CarField::ToothSkip, &CarRecord::toothSkip, 1, 9},
+    {CarField::ToothTdp, &CarRecord::toothTdp, 1, 999},
+    {CarField::OC, &CarRecord::OC, -90, 90},
+    {CarField::OO, &CarRecord::OO, -90, 90},
+    {CarField::CO, &CarRecord::CO, -90, 90},
+    {CarField::CC, &CarRecord::CC, -90, 90},
+    {CarField::ValveCount, &CarRecord::valveCount, 2, 8},
+};
+
+const FieldSpec& specOf(CarField field) {
+    return *std::find_if(std::begin(kFields), std::end(kFields),
+                         [&](const FieldSpec& f) { return f.field == field; });
+}
+
+} // namespace
+
+std::optional<double> carFieldValue(const CarRecord& car, CarField field) {
+    return std::visit(
+        [&](auto member) -> std::optional<double> {
+            const double v = static_cast<double>(car.*member);
+            const bool integer = std::is_same_v<decltype(member), std::int32_t CarRecord::*>;
+            if (integer ? v < 0 : std::isnan(v))
+                return std::nullopt;
+            return v;
+        },
+        specOf(field).member);
+}
+
+void setCarField(CarRecord& car, CarField field, std::optional<double> value) {
+    const FieldSpec& spec = specOf(field);
+    std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), double CarRecord::*>)
+                car.*member = value ? std::clamp(*value, spec.low, spec.high) : kNotGiven;
+            else
+                car.*member = value ? static_cast<std::int32_t>(
+                                          roundEvenToInt(std::clamp(*value, spec.low, spec.high)))
+                                    : kIntNotGiven;
+        },
+        spec.member);
+}
+
+bool setCarFiringOrder(CarRecord& car, std::string_view order) {
+    if (!order.empty() && (order.size() > kCarOrderChars || !isValidFiringOrder(order)))
+        return false;
+    car.firingOrder = std::string(order);
+    return true;
+}
+
+void setCarDescription(CarRecord& car, std::string_view description) {
+    car.description = firstCharacters(description, kCarDescriptionChars);
+}
+
+int carToSelect(const CarTable& table, const CarRecord& current) {
+    if (table.cars.empty())
+        return -1;
+    const auto it = std::find(table.cars.begin(), table.cars.end(), current);
+    return it == table.cars.end() ? 0 : static_cast<int>(it - table.cars.begin());
 }
 
 CarRecord carWithFiringOrder(std::string_view order) {

@@ -79,6 +79,32 @@ int toggleDefault(int defaultIndex, int selected);
 int defaultAfterRemove(int defaultIndex, int removed);
 int defaultAfterMove(int defaultIndex, int from, int to);
 
+// The car window's fields with numbers. An empty field is "not given"; a filled one is kept
+// within its range (integers rounded).
+enum class CarField {
+    IdleRpm,       // 500 ... 1500
+    IdleTolerance, // 10 ... 500
+    SparkAngle,    // 0 ... 90
+    ToothCount,    // 1 ... 999
+    ToothSkip,     // 1 ... 9
+    ToothTdp,      // 1 ... 999
+    OC,            // -90 ... 90 each
+    OO,
+    CO,
+    CC,
+    ValveCount, // 2 ... 8
+};
+std::optional<double> carFieldValue(const CarRecord& car, CarField field);
+void setCarField(CarRecord& car, CarField field, std::optional<double> value);
+// Stored only when empty or a valid firing order of at most 26 characters.
+bool setCarFiringOrder(CarRecord& car, std::string_view order);
+// At most 255 characters are kept.
+void setCarDescription(CarRecord& car, std::string_view description);
+
+// The car the window selects when shown: the one equal to the current car, else the first;
+// -1 for an empty table.
+int carToSelect(const CarTable& table, const CarRecord& current);
+
 // A new record with only the firing order given (the firing orders of the car menu).
 CarRecord carWithFiringOrder(std::string_view order);
 
