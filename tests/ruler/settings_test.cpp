@@ -34,6 +34,15 @@ RulerState changedRuler() {
     s.RulerToothCount = 36;
     s.RulerToothSkip = 1;
     s.RulerToothTdp = 9;
+    s.boxes.phaseStart = -180;
+    s.boxes.phaseEnd = 540;
+    s.boxes.phaseVisibleDp = true;
+    s.boxes.phaseVisibleName = false;
+    s.boxes.imageStart = 90;
+    s.boxes.imageEnd = 450;
+    s.boxes.imageSmooth = true;
+    s.boxes.imageTransparency = 35;
+    s.boxes.imageRefPointVisible = true;
     return s;
 }
 
@@ -82,6 +91,15 @@ TEST(RulerSettings, TheKeysOfSectionOsc) {
                             "Ruler.RpmCyl",
                             "Ruler.SparkAngle",
                             "RulerBoxAlign",
+                            "RulerPhs.StartPosition",
+                            "RulerPhs.EndPosition",
+                            "RulerPhs.VisibleDp",
+                            "RulerPhs.VisibleName",
+                            "RulerImg.StartPosition",
+                            "RulerImg.EndPosition",
+                            "RulerImg.Smooth",
+                            "RulerImg.Transparency",
+                            "RulerImg.RefPointVisible",
                             "RulerValveCount",
                             "RulerToothCount",
                             "RulerToothSkip",
@@ -133,7 +151,8 @@ TEST(RulerSettings, LoadingResetsTheScaleAndKeepsWhatIsMissingOrRefused) {
                                        "Ruler.StartPosition=0.95\n"
                                        "Ruler.EndPosition=0.99\n"
                                        "RulerAngleOO=25\n"
-                                       "Ruler.PtTextCorner=7\n");
+                                       "Ruler.PtTextCorner=7\n"
+                                       "RulerImg.Transparency=300\n");
     loadRulerSettings(ini, kOscSection, s);
     EXPECT_EQ(s.Scale, RulerScale::rsContinuous);
     EXPECT_TRUE(s.scalePoints.empty());
@@ -147,7 +166,8 @@ TEST(RulerSettings, LoadingResetsTheScaleAndKeepsWhatIsMissingOrRefused) {
     for (const ValveAngles& a : s.valveAngles)
         EXPECT_EQ(a, (ValveAngles{40, 25, 20, 40})); // all positions
     EXPECT_EQ(s.pointDefaults.PtTextCorner, 3);
-    EXPECT_TRUE(s.VisibleMarkerBox); // missing: kept
+    EXPECT_EQ(s.boxes.imageTransparency, 255); // cut to the field's range
+    EXPECT_TRUE(s.VisibleMarkerBox);           // missing: kept
 
     loadRulerSettings(IniFile::parse("[Osc]\nRuler.StartPosition=0.5\nRuler.EndPosition=0.4\n"),
                       kOscSection, s);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -27,11 +28,11 @@ struct Pair {
     bool windowFractions; // the ends are stored relative to the window
 };
 
-using Field =
-    std::variant<bool RulerState::*, double RulerState::*, std::int32_t RulerState::*,
-                 std::array<bool, kMaxCylinders> RulerState::*,
-                 std::array<bool, kMoments> RulerState::*, bool PointDefaults::*,
-                 std::int32_t PointDefaults::*, std::uint32_t PointDefaults::*, Custom, Pair>;
+using Field = std::variant<
+    bool RulerState::*, double RulerState::*, std::int32_t RulerState::*,
+    std::array<bool, kMaxCylinders> RulerState::*, std::array<bool, kMoments> RulerState::*,
+    bool PointDefaults::*, std::int32_t PointDefaults::*, std::uint32_t PointDefaults::*,
+    double RulerBoxes::*, bool RulerBoxes::*, std::uint8_t RulerBoxes::*, Custom, Pair>;
 
 struct Key {
     std::string_view name;
@@ -43,6 +44,10 @@ template <class S, class T> auto& fieldOf(S& s, T RulerState::*m) {
 }
 template <class S, class T> auto& fieldOf(S& s, T PointDefaults::*m) {
     return s.pointDefaults.*m;
+}
+
+template <class S, class T> auto& fieldOf(S& s, T RulerBoxes::*m) {
+    return s.boxes.*m;
 }
 
 template <class T> struct IsFlagArray : std::false_type {};
@@ -63,7 +68,9 @@ void readValue(const IniFile& ini, std::string_view section, std::string_view ke
     } else if constexpr (std::is_same_v<T, double>) {
         value = ini.readDouble(section, key, value);
     } else {
-        value = static_cast<T>(ini.readInt(section, key, value));
+        value = static_cast<T>(std::clamp<std::int64_t>(ini.readInt(section, key, value),
+                                                        std::numeric_limits<T>::min(),
+                                                        std::numeric_limits<T>::max()));
     }
 }
 
@@ -144,6 +151,15 @@ const Key kKeys[] = {
             [](IniFile& ini, std::string_view sec, std::string_view key, const RulerState& s) {
                 ini.writeInt(sec, key, s.markerBoxVertical ? 1 : 0);
             }}},
+    {"RulerPhs.StartPosition", &RulerBoxes::phaseStart},
+    {"RulerPhs.EndPosition", &RulerBoxes::phaseEnd},
+    {"RulerPhs.VisibleDp", &RulerBoxes::phaseVisibleDp},
+    {"RulerPhs.VisibleName", &RulerBoxes::phaseVisibleName},
+    {"RulerImg.StartPosition", &RulerBoxes::imageStart},
+    {"RulerImg.EndPosition", &RulerBoxes::imageEnd},
+    {"RulerImg.Smooth", &RulerBoxes::imageSmooth},
+    {"RulerImg.Transparency", &RulerBoxes::imageTransparency},
+    {"RulerImg.RefPointVisible", &RulerBoxes::imageRefPointVisible},
     {"RulerValveCount", &RulerState::RulerValveCount},
     {"RulerToothCount", &RulerState::RulerToothCount},
     {"RulerToothSkip", &RulerState::RulerToothSkip},
