@@ -163,6 +163,8 @@ TEST(EngineSpeed, CycleAndCylinderIntervals) {
     EXPECT_FALSE(speedMarks(s, 180, 0, 10)[0].shown);
     s.RpmCyl = false;
     EXPECT_FALSE(speedInterval(s).has_value());
+    EXPECT_TRUE(speedMarks(s, 0, 0, 720).empty());
+    EXPECT_TRUE(speedMarks(s, 720, 0, INFINITY).empty());
 }
 
 TEST(MomentDrag, OpeningsAreAdvancesAndValuesStayInRange) {

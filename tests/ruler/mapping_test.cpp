@@ -176,5 +176,30 @@ TEST(RulerStrip, DraggingAnEndStretchesTheScale) {
     EXPECT_DOUBLE_EQ(s.StartPosition, 0);
 }
 
+TEST(RulerPoints, ADoubleClickAddsAPointWithTheDefaults) {
+    RulerState s;
+    s.pointDefaults.PtVisibleRelValue = true;
+    s.pointDefaults.PtTextCorner = 2;
+    s.pointDefaults.PtAxisIndex = 1;
+    EXPECT_FALSE(addControlPoint(s, 90, true, false));
+    EXPECT_FALSE(addControlPoint(s, 90, false, true));
+    s.EnabledPoints = false;
+    EXPECT_FALSE(addControlPoint(s, 90, false, false));
+    EXPECT_TRUE(s.points.empty());
+    s.EnabledPoints = true;
+    ASSERT_TRUE(addControlPoint(s, 370, false, false));
+    ASSERT_EQ(s.points.size(), 1u);
+    const RulerPoint& p = s.points[0];
+    EXPECT_EQ(p.position, 370);
+    EXPECT_TRUE(p.showAbsolute);
+    EXPECT_TRUE(p.showRelative);
+    EXPECT_FALSE(p.showRemark);
+    EXPECT_EQ(p.channel, 1);
+    EXPECT_EQ(p.labelCorner, 2);
+    EXPECT_EQ(p.color, 0xFFFFFFu);
+    resetForAcquisition(s);
+    EXPECT_TRUE(s.points.empty());
+}
+
 } // namespace
 } // namespace harvik::ruler

@@ -35,8 +35,11 @@ double tenthOfDegree(double angle) {
     return roundEven(angle * 10) / 10;
 }
 
-// Calls add(a) for every a = base + k * step within [from, to].
+// Calls add(a) for every a = base + k * step within [from, to] (none for a step that is not
+// positive or bounds that are not finite).
 template <class Add> void repeatWithin(double base, double step, double from, double to, Add add) {
+    if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to))
+        return;
     for (double k = std::ceil((from - base) / step); base + k * step <= to; ++k)
         add(base + k * step);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The ruler's settings keys (section Osc of the configuration and of workspaces; the comparison
-// window uses its own section with the same names), read and written from one table.
+// window uses its own section with the same names), read and written from one table. The
+// geometry groups of the strip and its boxes (Ruler, RulerBox, RulerTab, RulerPhs, RulerImg with
+// .Left, .Top, …) belong to the box settings and are not among them.
 
 #include "ruler/ruler_state.h"
 #include "util/ini_file.h"

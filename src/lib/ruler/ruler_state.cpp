@@ -124,4 +124,22 @@ void setSparkAngle(RulerState& s, double degrees) {
     s.SparkAngle = degrees;
 }
 
+bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld) {
+    if (!s.EnabledPoints || altHeld || ctrlHeld)
+        return false;
+    const PointDefaults& d = s.pointDefaults;
+    RulerPoint p;
+    p.position = angle;
+    p.showAbsolute = d.PtVisibleAbsValue;
+    p.showRelative = d.PtVisibleRelValue;
+    p.showAxisValue = d.PtVisibleAxisValue;
+    p.showRemark = d.PtVisibleRemark;
+    p.channel = d.PtAxisIndex;
+    p.labelCorner = static_cast<std::uint8_t>(d.PtTextCorner);
+    p.color = d.PtColor;
+    p.drawBackground = d.PtTextBgDraw;
+    s.points.push_back(p);
+    return true;
+}
+
 } // namespace harvik::ruler

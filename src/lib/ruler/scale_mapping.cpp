@@ -103,7 +103,7 @@ void setSignalWindow(RulerState& s, const SignalWindow& window) {
     const bool rangeChanged = s.SigMin != window.sigMin || s.SigMax != window.sigMax;
     s.SigMin = window.sigMin;
     s.SigMax = window.sigMax;
-    if (!rangeChanged && !s.rebasePending)
+    if ((!rangeChanged && !s.rebasePending) || !(window.windowLength > 0))
         return;
     transformPositions(s, s.referenceOffset, window.windowOffset,
                        window.windowLength / s.referenceLength);

@@ -42,7 +42,8 @@ struct SignalWindow {
 
 // Sets SigMin/SigMax. When the signal range changed, or settings were loaded since, every stored
 // position p (ends, scale points) becomes w0 + w * (p - r0) / r with (r0, r) the reference and
-// (w0, w) the window, and the window becomes the reference.
+// (w0, w) the window, and the window becomes the reference. A window without length re-bases
+// nothing.
 void setSignalWindow(RulerState& s, const SignalWindow& window);
 
 // A stored position as a fraction of the reference window, (p - r0) / r, as settings and
