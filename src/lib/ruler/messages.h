@@ -1,0 +1,115 @@
+#pragma once
+// Texts of the ruler and of the car table that the user reads: hints, menu captions, the car
+// window's captions and questions.
+
+#include <string>
+#include <string_view>
+
+namespace harvik::ruler::text {
+
+// The ruler strip, its button and its moment lines.
+inline constexpr std::string_view kRulerButtonHint =
+    "Показать / скрыть линейку (плавающая ось с разметкой в градусах)";
+inline constexpr std::string_view kStripHint =
+    "Всплывающее меню - щелчок правой кнопкой. Продолжить шкалу - удерживайте нажатой клавишу "
+    "Ctrl при изменении горизонтального размера";
+inline constexpr std::string_view kMomentLineHint =
+    "Переместить линию разметки фазы - щелчок левой кнопкой и перетащить линию не отпуская "
+    "кнопку. Для синхронного перемещения текущей фазы всех цилиндров - удерживайте Ctrl";
+
+// The ruler's context menu.
+inline constexpr std::string_view kMenuHorizontal = "&Горизонтально";
+inline constexpr std::string_view kMenuVertical = "Вер&тикально";
+inline constexpr std::string_view kMenuMarkerBox = "Положение &маркеров";
+inline constexpr std::string_view kMenuTableBox = "Таблица &углов";
+inline constexpr std::string_view kMenuPhaseBox = "Таблица &фаз";
+inline constexpr std::string_view kMenuImageBox = "&Эталон";
+inline constexpr std::string_view kMenuSetup = "&Настройка линейки…";
+inline constexpr std::string_view kMenuSetupHint = "Открыть окно настройки параметров линейки";
+inline constexpr std::string_view kMenuMarking = "&Разметка";
+inline constexpr std::string_view kMenuSingle = "&Один цилиндр";
+inline constexpr std::string_view kMenuTotal = "&Все цилиндры";
+inline constexpr std::string_view kMenuCylinders = "Разметка &цилиндров";
+inline constexpr std::string_view kMenuMoments = "Разметка &моментов фаз";
+// Indexed by Moment.
+inline constexpr std::string_view kMomentNames[] = {
+    "Открытие выпускного клапана", "Открытие впускного клапана", "Закрытие выпускного клапана",
+    "Закрытие впускного клапана"};
+inline constexpr std::string_view kMenuDeadPoints = "Разметка мертвых &точек";
+inline constexpr std::string_view kMenuValveTime = "Разметка &фаз";
+inline constexpr std::string_view kMenuValveTimeMove = "&Перемещение фаз";
+inline constexpr std::string_view kMenuArrows = "&Стрелки направление";
+inline constexpr std::string_view kMenuIcons = "Пикто&граммы состояния";
+inline constexpr std::string_view kMenuAbsAngle = "&Абсолютный угол";
+inline constexpr std::string_view kMenuRelAngle = "Относи&тельный угол";
+inline constexpr std::string_view kMenuCylinderNumber = "&Номер цилиндра";
+inline constexpr std::string_view kMenuRangeOpen = "Зоны от&крытия";
+inline constexpr std::string_view kMenuRangeOverlap = "Зоны п&ерекрытия";
+inline constexpr std::string_view kMenuRangeValid = "Допустимый &диапазон";
+inline constexpr std::string_view kMenuRangeVvt = "Система &VVT";
+inline constexpr std::string_view kMenuRpmAvr = "Средн&ие обороты";
+inline constexpr std::string_view kMenuRpmCyl = "Мгновенн&ые обороты";
+inline constexpr std::string_view kMenuPoints = "Контрольные &точки";
+inline constexpr std::string_view kMenuAutotune = "&Автоподстройка линейки";
+inline constexpr std::string_view kMenuContinuous = "&Непрерывная шкала";
+
+// "Показать / скрыть разметку для цилиндра номер N".
+std::string cylinderMarkHint(int cylinder);
+
+// The car window and the car menu.
+inline constexpr std::string_view kCarWindowCaption = "Выбор автомобиля";
+inline constexpr std::string_view kCarMenuGeneral = "&Общее";
+inline constexpr std::string_view kCarMenuGeneralHint = "Выберите общие параметры автомобиля";
+inline constexpr std::string_view kCarList = "Автомобили:";
+inline constexpr std::string_view kCarDescription = "Описание:";
+inline constexpr std::string_view kCarDescriptionLabel = "Марка | Модель | Двигатель | Год";
+inline constexpr std::string_view kCarDescriptionHint = "Задайте описание автомобиля";
+inline constexpr std::string_view kCarAdd = "Добавить";
+inline constexpr std::string_view kCarAddHint = "Создать в списке новый автомобиль";
+inline constexpr std::string_view kCarDelete = "Удалить";
+inline constexpr std::string_view kCarDeleteHint = "Удалить текущий выбранный автомобиль";
+inline constexpr std::string_view kCarDeleteCaption = "Подтверждение удаления автомобиля";
+inline constexpr std::string_view kCarDefaultHint =
+    "Разрешить / запретить использовать текущий выбранный автомобиль по умолчанию";
+inline constexpr std::string_view kCarUpHint =
+    "Переместить вверх по списку текущий выбранный автомобиль";
+inline constexpr std::string_view kCarDownHint =
+    "Переместить вниз по списку текущий выбранный автомобиль";
+inline constexpr std::string_view kCarIdle = "ХХ:";
+inline constexpr std::string_view kCarIdleHint = "Задайте обороты холостого хода, об/мин";
+inline constexpr std::string_view kCarIdleTolerance = "±";
+inline constexpr std::string_view kCarIdleToleranceHint =
+    "Задайте допустимое отклонение оборотов холостого хода, об/мин";
+inline constexpr std::string_view kCarIgnition = "Тип зажигания:";
+inline constexpr std::string_view kCarIgnitionHint = "Выберете тип системы зажигания";
+// Indexed by IgnitionType; "none" is an empty entry.
+inline constexpr std::string_view kIgnitionTypes[] = {"", "Классическое", "DIS", "Индивидуальное"};
+inline constexpr std::string_view kCarSpark = "УОЗ:";
+inline constexpr std::string_view kCarSparkHint = "Задайте значение угла опережения зажигания";
+inline constexpr std::string_view kCarOrder = "Порядок работы цилиндров:";
+inline constexpr std::string_view kCarOrderHint =
+    "Задайте порядок работы цилиндров или выберете соответствующий порядок из выпадающего списка";
+inline constexpr std::string_view kCarPolarityHint =
+    "Укажите полярность импульса вторичного напряжения соответствующего цилиндра - щелкая по "
+    "знаку \"+\" или \"-\"";
+inline constexpr std::string_view kCarCrankGroup = " ДПКВ ";
+inline constexpr std::string_view kCarToothCount = "Кол-во зубьев:";
+inline constexpr std::string_view kCarToothSkip = "Пропущенных:";
+inline constexpr std::string_view kCarToothTdp = "Зуб ВМТ:";
+inline constexpr std::string_view kCarValveGroup = " Фазы ";
+inline constexpr std::string_view kCarOC = "Откр. вып:";
+inline constexpr std::string_view kCarOO = "Откр. вп:";
+inline constexpr std::string_view kCarCO = "Закр. вып:";
+inline constexpr std::string_view kCarCC = "Закр. вп:";
+inline constexpr std::string_view kCarValveCount = "К/ц:";
+inline constexpr std::string_view kCarVvt = "VVT";
+inline constexpr std::string_view kCarOk = "OK";
+inline constexpr std::string_view kCarOkHint = "Сохранить все внесенные изменения и закрыть окно";
+inline constexpr std::string_view kCarCancel = "Отмена";
+inline constexpr std::string_view kCarCancelHint =
+    "Отменить все внесенные изменения и закрыть окно";
+
+// "Вы действительно хотите удалить автомобиль "<description>"?"
+std::string deleteCarQuestion(std::string_view description);
+
+} // namespace harvik::ruler::text
