@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
         if (scope)
             scope->editSelectionBounds();
     };
+    hooks.showChannelPanel = [&scope](bool shown) {
+        if (scope)
+            scope->setChannelBarShown(shown);
+    };
     hooks.askBeforeDataLost = [&files] {
         return files->askBeforeReplacing();
     };

@@ -81,12 +81,21 @@ TEST_F(MainWindowTest, LayoutAndSettingsAreRestoredOnTheNextStart) {
         w->action(QStringLiteral("miChannelPanel"))->setChecked(true);
         ASSERT_TRUE(w->close());
     }
-    auto w = makeWindow();
+    // The restored check mark reaches the oscilloscope's channel panel.
+    std::vector<bool> channelPanelShown;
+    ShellHooks hooks;
+    hooks.showChannelPanel = [&](bool shown) {
+        channelPanelShown.push_back(shown);
+    };
+    auto w = makeWindow({}, std::move(hooks));
     w->startUp();
     w->show();
     EXPECT_EQ(w->size(), QSize(700, 500));
     EXPECT_EQ(w->dockWidgetArea(w->panels().dock(Panel::Oscilloscope)), Qt::RightDockWidgetArea);
     EXPECT_TRUE(w->action(QStringLiteral("miChannelPanel"))->isChecked());
+    EXPECT_EQ(channelPanelShown, std::vector<bool>{true});
+    w->action(QStringLiteral("miChannelPanel"))->trigger();
+    EXPECT_EQ(channelPanelShown, (std::vector<bool>{true, false}));
 }
 
 // The ignition analysis options come from Harvik.ini at start-up and go back at exit, though no

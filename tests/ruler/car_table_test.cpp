@@ -1,7 +1,8 @@
 #include "ruler/car_table.h"
 #include "ruler/messages.h"
 
-#include "../util/temp_dir.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/chart/selected_tool.h"
+#include "gui/scope/channel_axis_bar.h"
 #include "gui/scope/channel_panel.h"
 #include "gui/scope/chart_commands.h"
 #include "gui/scope/control_group.h"
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,6 +118,10 @@ void OscilloscopeWindow::buildChart(QHBoxLayout* layout) {
     bar_->model().AxisDimension = "с";
     bar_->setChart(chartWidget_);
     bar_->setSelectionTarget(selection_.get());
+    channelAxisBar_ =
+        new ChannelAxisBar([this] { return chart_->axisTool(channels_.activeTab); }, this);
+    channelAxisBar_->hide(); // shown from the View menu
+    column->addWidget(channelAxisBar_);
     column->addWidget(chartWidget_, 1);
     column->addWidget(bar_);
     layout->addLayout(column, 1);
@@ -208,6 +214,9 @@ void OscilloscopeWindow::buildControls() {
     connect(channelPanel_, &ChannelPanel::inputModeChanged, this,
             [this] { restartAfter(scope::TriggerInput::Channel8Mode); });
     connect(channelPanel_, &ChannelPanel::autoSetupRequested, this, [this] { runMarkSetup({}); });
+    // The channel panel acts on the active channel's axis.
+    connect(channelPanel_->tabs(), &QTabWidget::currentChanged, channelAxisBar_,
+            &ChannelAxisBar::refresh);
     if (context_.debug)
         column->insertWidget(0, new DebugRunner(*this, panel));
     channelPanel_->installShortcuts(this);
@@ -257,6 +266,12 @@ void OscilloscopeWindow::runMarkSetup(const scope::LfcOptions& options) {
 void OscilloscopeWindow::refreshPanels() {
     channelPanel_->refresh();
     sweepPanel_->refresh();
+    channelAxisBar_->refresh();
+}
+
+void OscilloscopeWindow::setChannelBarShown(bool shown) {
+    channelAxisBar_->setVisible(shown);
+    channelAxisBar_->refresh();
 }
 
 void OscilloscopeWindow::refreshControls() {
@@ -264,6 +279,7 @@ void OscilloscopeWindow::refreshControls() {
     controlGroup_->refresh();
     sweepPanel_->setNoTriggerAlarm(control_->noTriggerAlarm());
     channelPanel_->setSwitchesAcceptClicks(control_->channelSwitchesAcceptClicks());
+    channelAxisBar_->refresh();
 }
 
 void OscilloscopeWindow::afterCommand() {
@@ -285,6 +301,7 @@ void OscilloscopeWindow::applyLooks() {
         return;
     const app::MainSettings& settings = context_.mainSettings();
     controlGroup_->setDarkPressedModes(settings.ctrlBtBgDark);
+    setChannelBarShown(settings.channelPanelShown);
     for (chart::KnobWidget* knob : findChildren<chart::KnobWidget*>()) {
         knob->ShowFocusRect = settings.showFocus;
         knob->relayout();

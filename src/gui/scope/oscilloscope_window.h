@@ -50,6 +50,7 @@ class ChartScrollControlBar;
 class ChartWidget;
 class SelectedToolEx;
 } // namespace chart
+class ChannelAxisBar;
 class ChannelPanel;
 class ControlGroup;
 class RunTimerDriver;
@@ -108,6 +109,8 @@ public:
     // The Edit menu's commands on the chart: the copies of the selection, and its bounds typed
     // in a dialog (offered while the chart holds data).
     bool chartHoldsData() const { return control_->chartHasData(); }
+    // The channel panel: the tool bar of the active channel's axis (View menu).
+    void setChannelBarShown(bool shown);
     void copySelection(chart::ExportFormat format);
     void editSelectionBounds();
     // Selects [lower, upper] seconds, kept within what the chart holds.
@@ -215,6 +218,7 @@ private:
     SweepPanel* sweepPanel_ = nullptr;
     std::unique_ptr<TriggerMarker> triggerMarker_;
     ChannelPanel* channelPanel_ = nullptr;
+    ChannelAxisBar* channelAxisBar_ = nullptr;
     RunTimerDriver* timers_ = nullptr;
     app::Subscription subscription_;
 };

@@ -136,7 +136,6 @@ void MainWindow::onNotification(app::Notification code) {
         applyShowFocus();
         break;
     case app::Notification::WriteSettings:
-        settings_.channelPanelShown = channelPanelAction_->isChecked();
         settings_.save(config_);
         recent_.save(config_);
         break;

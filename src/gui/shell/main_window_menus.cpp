@@ -35,6 +35,11 @@ void MainWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Вид"));
     channelPanelAction_ = addAction(view, "miChannelPanel", "Панель &каналов");
     channelPanelAction_->setCheckable(true);
+    connect(channelPanelAction_, &QAction::toggled, this, [this](bool shown) {
+        settings_.channelPanelShown = shown;
+        if (hooks_.showChannelPanel)
+            hooks_.showChannelPanel(shown);
+    });
 
     QMenu* analysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
     panelActions_[Panel::SecondaryAnalysis] =

@@ -23,6 +23,8 @@ struct ShellHooks {
     std::function<void(int format)> copySelection;
     std::function<bool()> chartHoldsData;
     std::function<void()> editSelectionBounds;
+    // View > "Панель каналов": the oscilloscope's channel panel shown or hidden.
+    std::function<void(bool shown)> showChannelPanel;
     // The questions before unsaved data or a changed comment are lost (saving what the user
     // wants saved); false when the user cancelled.
     std::function<bool()> askBeforeDataLost;

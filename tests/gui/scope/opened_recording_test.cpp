@@ -11,6 +11,7 @@
 #include "gui/chart/axis_control_tool.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/knob_widget.h"
+#include "gui/scope/channel_axis_bar.h"
 #include "gui/scope/channel_panel.h"
 #include "gui/scope/control_group.h"
 #include "gui/scope/oscilloscope_window.h"
@@ -186,6 +187,38 @@ TEST_F(OpenedRecordingTest, EachChannelsAxisComesBackOnItsAxisControl) {
     EXPECT_DOUBLE_EQ(window->channels().axes[3].props.Shift, 0.7);
     EXPECT_DOUBLE_EQ(window->channels().axes[3].props.StartPosition, 50);
     EXPECT_TRUE(window->channels().axes[3].placed);
+}
+
+// The channel panel's buttons act on the active channel's axis as the axis keys do; they are
+// disabled while the active channel has no axis on the chart.
+TEST_F(OpenedRecordingTest, TheChannelPanelActsOnTheActiveChannelsAxis) {
+    openRecording();
+    window->setChannelBarShown(true);
+    auto* bar = window->findChild<ChannelAxisBar*>();
+    ASSERT_TRUE(bar != nullptr && bar->isVisibleTo(window.get()));
+    const auto button = [bar](const char* text) {
+        for (QAction* a : bar->actions())
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    channelPanel->tabs()->setCurrentIndex(0); // channel 1 is not in the recording
+    EXPECT_FALSE(button("+")->isEnabled());
+    channelPanel->tabs()->setCurrentIndex(3);
+    ASSERT_TRUE(button("+")->isEnabled());
+    EXPECT_TRUE(button("+")->toolTip().endsWith("(Alt+=)"));
+
+    const scope::ChannelAxis& axis = window->channels().axes[3];
+    button("+")->trigger();
+    EXPECT_NEAR(axis.props.Scale, 1 / 1.5, 1e-12);
+    button("1:1")->trigger();
+    EXPECT_EQ(axis.props.Scale, 1);
+    const double start = axis.props.StartPosition;
+    button("▼")->trigger();
+    EXPECT_DOUBLE_EQ(axis.props.StartPosition, start + 2.5);
+    button("◨")->trigger();
+    EXPECT_EQ(axis.props.Layout, harvik::chart::AxisLayout::alRight);
+    EXPECT_TRUE(window->chartWidget().scene().axes()[1].RightSide);
 }
 
 // Without the acquisition settings in the read modes the sweep group and the mode stay the
