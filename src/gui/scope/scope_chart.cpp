@@ -9,11 +9,9 @@ namespace harvik::gui {
 namespace {
 
 // The channel colours: 1-8, then input L.
-constexpr std::array<QRgb, 9> kChannelColours = {
+constexpr std::array<QRgb, kInputLChannel + 1> kChannelColours = {
     0xFF0000, 0x0000FF, 0x008000, 0x800000, 0x303080, 0x008080, 0xFF0080, 0x8000FF, 0x00C000,
 };
-
-constexpr int kLogicChannel = 8;
 
 } // namespace
 
@@ -30,7 +28,7 @@ chart::ChannelLook ScopeChart::lookOf(int channel) const {
     chart::ChannelLook look;
     look.Caption = QString::fromStdString(channels_.caption(channel));
     look.Color = QColor(kChannelColours[static_cast<std::size_t>(channel)]);
-    if (channel == kLogicChannel) {
+    if (channel == kInputLChannel) {
         look.Minimum = -0.25;
         look.Maximum = 1.25;
         return look;
@@ -56,7 +54,7 @@ void ScopeChart::showSwitchedGraphs() {
     chart::ChartScene& scene = widget_.scene();
     for (std::size_t i = 0; i < seriesChannels_.size() && i < scene.series().size(); ++i) {
         const int channel = seriesChannels_[i];
-        const bool on = channel == kLogicChannel
+        const bool on = channel == kInputLChannel
                             ? channels_.logic.on
                             : channels_.analogue[static_cast<std::size_t>(channel)].on;
         scene.series()[i].Visible = on;
@@ -96,7 +94,7 @@ SweepSpan ScopeChart::showSweep(const Sweep& sweep) {
     double period = header.Rate > 0 ? 1.0 / header.Rate : 1;
     std::uint64_t samples = 0;
     std::vector<int> shown;
-    for (int channel = 0; channel < scope::kAnalogueCount; ++channel) {
+    for (int channel = 0; channel < kAnalogueChannels; ++channel) {
         if (!positionOfChannel(header, channel))
             continue;
         shown.push_back(channel);
@@ -129,7 +127,7 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     std::vector<int> shown;
     for (std::size_t p = 0; p < header.ActiveCount && p < header.Order.size(); ++p) {
         const int channel = header.Order[p];
-        if (channel >= scope::kAnalogueCount)
+        if (channel >= kAnalogueChannels)
             continue;
         shown.push_back(channel);
         const auto line = sensorLine(channel);
@@ -142,14 +140,14 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
         looks.push_back(lookOf(channel));
     }
     scales.push_back({});
-    looks.push_back(lookOf(kLogicChannel));
+    looks.push_back(lookOf(kInputLChannel));
     memory_.reset();
     widget_.scene().setSource(nullptr, {});
     stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
     const double rate = header.Rate > 0 ? header.Rate : 1;
     widget_.scene().setSource(stream_.get(), {0, rate});
     std::vector<int> seriesChannels = shown;
-    seriesChannels.push_back(kLogicChannel);
+    seriesChannels.push_back(kInputLChannel);
     setLooks(std::move(looks), std::move(seriesChannels));
     if (shown.size() > 1)
         applyTimeShifts(shown, 1 / rate);

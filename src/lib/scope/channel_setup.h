@@ -5,8 +5,8 @@
 
 #include "device/calibration.h"
 #include "recordings/acq_fields.h"
+#include "recordings/channels.h"
 #include "scope/channel_conversion.h"
-#include "scope/measure_mode.h"
 #include "sensors/catalogue.h"
 #include "util/ini_file.h"
 
@@ -47,7 +47,7 @@ class ChannelSetup {
 public:
     ChannelSetup();
 
-    std::array<AnalogueChannel, kAnalogueCount> analogue;
+    std::array<AnalogueChannel, kAnalogueChannels> analogue;
     LogicChannel logic;
     bool referenceOn = false;
     bool differentialInput = false; // channel 8 measures K8 - K7

@@ -74,16 +74,16 @@ void RunControl::fire(RunTimer t) {
     }
 }
 
-bool RunControl::modeEnabled(MeasureMode m) const {
-    return m == mode_ || !runActive() || mode_ == MeasureMode::Oscilloscope;
+bool RunControl::modeEnabled(RecordingKind m) const {
+    return m == mode_ || !runActive() || mode_ == RecordingKind::Oscilloscope;
 }
 
-bool RunControl::selectMode(MeasureMode mode) {
+bool RunControl::selectMode(RecordingKind mode) {
     if (mode == mode_ || !modeEnabled(mode))
         return false;
     const bool wasActive = runActive();
     mode_ = mode;
-    if (wasActive && mode != MeasureMode::Oscilloscope) {
+    if (wasActive && mode != RecordingKind::Oscilloscope) {
         // The sweep under way ends and its completion starts the run again in the new mode;
         // between two sweeps the stop completes at once and the run starts again here.
         requestStop();
@@ -159,22 +159,22 @@ void RunControl::start(bool byUser) {
         singleDown_ = false;
         return;
     }
-    switchesAcceptClicks_ = mode_ == MeasureMode::Oscilloscope;
+    switchesAcceptClicks_ = mode_ == RecordingKind::Oscilloscope;
     if (!isRecorder(mode_))
         arm(RunTimer::Run, kRunDelayMs);
 }
 
 Status RunControl::beginMode() {
     switch (mode_) {
-    case MeasureMode::Oscilloscope:
+    case RecordingKind::Oscilloscope:
         state_ = DataSourceState::Sweep;
         return {};
-    case MeasureMode::Frame:
+    case RecordingKind::Frames:
         state_ = DataSourceState::LiveFrames;
         if (!host_.createSwapFile())
             return Error{swapCreateText(host_.swapPath())};
         return {};
-    case MeasureMode::Recorder:
+    case RecordingKind::Recorder:
         state_ = DataSourceState::LiveStream;
         restartPending_ = false;
         return startStream(false);
@@ -196,7 +196,7 @@ Status RunControl::startStream(bool restart) {
     restartPending_ = false;
     triggerArmed_ = host_.triggerOn();
     if (triggerArmed_)
-        armNoTrigger(noTriggerMs(MeasureMode::Recorder, 0, host_.recorderPreTrigger(),
+        armNoTrigger(noTriggerMs(RecordingKind::Recorder, 0, host_.recorderPreTrigger(),
                                  host_.recorderRate()));
     return {};
 }
@@ -284,7 +284,7 @@ void RunControl::sweepCompleted(const SweepCompletion& completion) {
 }
 
 void RunControl::restartInNewMode() {
-    if (state_ == DataSourceState::Sweep && mode_ != MeasureMode::Oscilloscope && !runActive() &&
+    if (state_ == DataSourceState::Sweep && mode_ != RecordingKind::Oscilloscope && !runActive() &&
         acceptClicks_) {
         runDown_ = true;
         start(false);
