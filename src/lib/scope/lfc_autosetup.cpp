@@ -21,7 +21,7 @@ struct PassResult {
     LfcPeak peak;
 };
 
-// One pass of the range search from `start`; empty when cancelled.
+// One pass of the range search from the search's first code; empty when cancelled.
 std::optional<PassResult> runPass(LfcMeasurer& measurer, const device::DeviceCapabilities& caps,
                                   int polarity) {
     const auto& nominal = caps.fullScale;
