@@ -29,8 +29,6 @@
 namespace harvik::gui {
 namespace {
 
-using RecordingKind;
-
 class OpenedRecordingTest : public ::testing::Test {
 protected:
     OpenedRecordingTest() {

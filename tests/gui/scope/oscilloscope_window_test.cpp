@@ -36,8 +36,6 @@
 namespace harvik::gui {
 namespace {
 
-using RecordingKind;
-
 class OscilloscopeWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<OscilloscopeWindow> makeWindow(

@@ -31,8 +31,6 @@
 namespace harvik::gui {
 namespace {
 
-using RecordingKind;
-
 // Closes every message box that comes up and keeps its text.
 class MessageCatcher {
 public:
