@@ -45,7 +45,7 @@ const Recording& recording() {
         for (std::size_t k = 0; k < n; ++k) {
             const double t = static_cast<double>(k) / kRate;
             out.secondary[k] = signals.inputVolts(kChannel, t);
-            out.mark[k] = signals.inputVolts(sim::kInputL, t) > 2.5 ? 1 : 0;
+            out.mark[k] = signals.inputVolts(kInputLChannel, t) > 2.5 ? 1 : 0;
         }
         StreamAcqSettings& h = out.header;
         h.ActiveCount = 1;

@@ -73,7 +73,7 @@ StreamAcqSettings soakSettings(const device::Calibration& calibration) {
     scope::ChannelSetup channels;
     channels.logic.on = true;
     scope::SweepSettings sweep;
-    sweep.mode = scope::MeasureMode::Recorder;
+    sweep.mode = RecordingKind::Recorder;
     sweep.rate = scope::rateLimit(sweep.mode, kChannels);
     const sensors::SensorCatalogue sensors;
     return scope::streamAcqSettings({channels, sweep, calibration, sensors});

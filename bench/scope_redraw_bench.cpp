@@ -146,7 +146,7 @@ void BM_ShortSweep(benchmark::State& state) {
     const auto n = static_cast<unsigned>(state.range(0));
     const Sweep sweep = randomSweep(n, static_cast<std::uint32_t>(state.range(1)));
     scope::ChannelSetup channels;
-    for (unsigned c = 0; c < scope::kAnalogueCount; ++c)
+    for (unsigned c = 0; c < kAnalogueChannels; ++c)
         channels.analogue[c].on = sweep.header.Enabled[c] != 0;
     const sensors::SensorCatalogue sensors;
     gui::chart::ChartWidget widget;

@@ -4,6 +4,7 @@
 // listed channel, "--length" and "--pre-trigger" count samples.
 
 #include "cli/args.h"
+#include "recordings/acq_fields.h"
 
 #include <array>
 #include <cstddef>
@@ -19,7 +20,7 @@ namespace harvik::cli {
 
 // The range code asked for each channel (0-7, then input L at kInputLChannel); unset where none
 // was given.
-using RangeCodes = std::array<std::optional<std::uint8_t>, 9>;
+using RangeCodes = std::array<std::optional<std::uint8_t>, kRangeEntries>;
 
 // The value a name stands for in a table of option words.
 template <class T, std::size_t N>

@@ -61,7 +61,7 @@ Result<connection::TransportChoice> openTransport(const std::string& device,
 void printSummary(const RecordRequest& request, const RecordOutcome& outcome,
                   const std::string& out) {
     std::string channels;
-    for (std::uint8_t ch = 0; ch < kInputLIndex; ++ch)
+    for (std::uint8_t ch = 0; ch < kAnalogueChannels; ++ch)
         if (std::find(request.channels.begin(), request.channels.end(), ch) !=
             request.channels.end())
             channels += std::to_string(ch + 1) + " ";

@@ -26,7 +26,7 @@ using namespace harvik::device;
 struct Request {
     std::string mode;
     std::vector<std::size_t> channels; // 0-7, or 8 for input L
-    std::array<std::uint8_t, 9> ranges{};
+    RangeBytes ranges{};
     double rate = 0;
     std::optional<std::uint32_t> length;
     std::uint32_t preTrigger = 0;

@@ -12,13 +12,10 @@
 namespace harvik::cli {
 namespace {
 
-// The request's range codes are indexed as the channel options list them.
-static_assert(kInputLIndex == kInputLChannel);
-
-constexpr std::array<std::pair<std::string_view, RecordMode>, 3> kModes = {
-    {{"scope", RecordMode::Scope},
-     {"frames", RecordMode::Frames},
-     {"recorder", RecordMode::Recorder}}};
+constexpr std::array<std::pair<std::string_view, RecordingKind>, 3> kModes = {
+    {{"scope", RecordingKind::Oscilloscope},
+     {"frames", RecordingKind::Frames},
+     {"recorder", RecordingKind::Recorder}}};
 constexpr std::array<std::pair<std::string_view, bool>, 2> kEdges = {
     {{"rising", true}, {"falling", false}}};
 
@@ -27,14 +24,14 @@ Status parseChannels(const Args& args, RecordRequest& r) {
     if (!listed)
         return Error{listed.error()};
     for (std::size_t ch : *listed) {
-        if (ch == kInputLIndex)
+        if (ch == kInputLChannel)
             r.inputL = true;
         else if (std::find(r.channels.begin(), r.channels.end(), ch) == r.channels.end())
             r.channels.push_back(static_cast<std::uint8_t>(ch));
     }
     if (r.channels.empty())
         return Error{"--channels needs at least one of the channels 1-8"};
-    if (r.inputL && r.mode != RecordMode::Recorder)
+    if (r.inputL && r.mode != RecordingKind::Recorder)
         return Error{"input L is recorded in recorder mode only"};
     auto ranges = parseRangeCodes(args, *listed);
     if (!ranges)
@@ -51,7 +48,7 @@ Status parseTrigger(const Args& args, RecordRequest& r) {
         return {};
     }
     auto channel = parseChannel(*text);
-    if (!channel || *channel == kInputLIndex ||
+    if (!channel || *channel == kInputLChannel ||
         std::find(r.channels.begin(), r.channels.end(), *channel) == r.channels.end())
         return Error{"--trigger takes one of the recorded channels 1-8"};
     r.triggerChannel = static_cast<std::uint8_t>(*channel);

@@ -112,7 +112,7 @@ StreamAcqSettings streamSettings(const RecordRequest& r, const device::Calibrati
     // A recorder run records input L whether it was listed or not, so its threshold is set
     // every time: otherwise L would stay at one level and hide the first-cylinder mark.
     const std::uint16_t threshold =
-        device::VoltsToProbeCode(calibration, s.Range[kInputLIndex], r.lThresholdVolts);
+        device::VoltsToProbeCode(calibration, s.Range[kInputLChannel], r.lThresholdVolts);
     s.LogicWord = static_cast<std::uint16_t>(
         (threshold & 0xFFFC) | (r.lThresholdVolts > 0 ? 1 : 0) | (r.lAnalogue ? 2 : 0));
     return s;
@@ -273,11 +273,11 @@ Result<RecordOutcome> recordToFile(device::DeviceSession& session, const RecordR
                                    const std::filesystem::path& swapFile,
                                    const std::filesystem::path& out) {
     switch (request.mode) {
-    case RecordMode::Scope:
+    case RecordingKind::Oscilloscope:
         return recordSweep(session, request, out);
-    case RecordMode::Frames:
+    case RecordingKind::Frames:
         return recordFrames(session, request, swapFile, out);
-    case RecordMode::Recorder:
+    case RecordingKind::Recorder:
         return recordStream(session, request, swapFile, out);
     }
     return Error{"unknown mode"};

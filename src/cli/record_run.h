@@ -3,6 +3,7 @@
 // run, through the acquisition engine on an open device, saved with the recordings writer.
 
 #include "device/device_session.h"
+#include "recordings/acq_fields.h"
 #include "recordings/recording_kind.h"
 #include "util/result.h"
 
@@ -15,18 +16,15 @@
 
 namespace harvik::cli {
 
-enum class RecordMode : std::uint8_t { Scope, Frames, Recorder };
-
-inline constexpr std::size_t kInputLIndex = 8; // input L among the range codes
-
 struct RecordRequest {
-    RecordMode mode = RecordMode::Scope;
+    RecordingKind mode = RecordingKind::Oscilloscope;
     std::vector<std::uint8_t> channels; // analogue channels 0-7
     bool inputL = false;                // input L listed (recorder only)
     bool lAnalogue = false;             // input L recorded as analogue values (L listed)
     double lThresholdVolts = 2.5;       // input L threshold, set in every recorder run
-    std::array<std::optional<std::uint8_t>, 9> ranges; // codes asked for; others are chosen
-    double rate = 0;                                   // samples per second per channel, as asked
+    std::array<std::optional<std::uint8_t>, kRangeEntries>
+        ranges;      // codes asked for; others are chosen
+    double rate = 0; // samples per second per channel, as asked
     double seconds = 0;
     std::optional<std::uint32_t> length; // samples per sweep (scope, frames)
     std::uint32_t preTrigger = 0;

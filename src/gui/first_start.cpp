@@ -17,8 +17,7 @@ simulatedEngineSetup(const std::string& scenario) {
                                                 scope::SweepSettings& sweep) {
         std::vector<scope::ChannelSignal> signals;
         for (const sim::WiredSignal& s : sim::wiredSignals(engine))
-            signals.push_back(
-                {s.input == sim::kInputL ? scope::kLogicChannel : s.input, s.name, s.peakVolts});
+            signals.push_back({s.input, s.name, s.peakVolts});
         scope::setUpForSignals(signals, sim::engineCycleSeconds(engine), channels, sweep);
     };
 }

@@ -43,7 +43,7 @@ inline SampledScenario sampleScenario(const std::string& engine, double fs, doub
     for (std::size_t k = 0; k < count; ++k) {
         const double t = offset + static_cast<double>(k) / fs;
         out.secondary[k] = scale * signals.inputVolts(kSecondaryInput, t);
-        out.mark[k] = signals.inputVolts(sim::kInputL, t) > kMarkThresholdVolts ? 1 : 0;
+        out.mark[k] = signals.inputVolts(kInputLChannel, t) > kMarkThresholdVolts ? 1 : 0;
     }
     const double cycle = signals.timing().cycleSeconds();
     for (int c : signals.scenario().firingOrder) {

@@ -48,52 +48,52 @@ void expectCachedOverview(const std::filesystem::path& scratch, const std::strin
 // must then report.
 struct ModeCase {
     const char* name;
-    RecordMode mode;
+    RecordingKind mode;
     std::vector<std::string> args;
     std::vector<std::string> info; // substrings of `info --json`
 };
 
 const ModeCase kModeCases[] = {
     {"scope_one_free",
-     RecordMode::Scope,
+     RecordingKind::Oscilloscope,
      {"--mode", "scope", "--channels", "1", "--rate", "100000", "--seconds", "0.02"},
      {"\"kind\":\"oscilloscope\"", "\"channels\":[1]", "\"rate\":100000", "\"samples\":2000",
       "\"logic\":false", "\"trigger\":{\"kind\":\"none\""}},
     {"scope_three_level",
-     RecordMode::Scope,
+     RecordingKind::Oscilloscope,
      {"--mode", "scope", "--channels", "3,1,5", "--rate", "50000", "--seconds", "0.01", "--trigger",
       "1", "--level", "0.5", "--pre-trigger", "100"},
      {"\"kind\":\"oscilloscope\"", "\"channels\":[1,3,5]", "\"rate\":50000", "\"samples\":500",
       "\"trigger\":{\"kind\":\"level\",\"channel\":1,\"edge\":\"rising\",\"pre_trigger\":100}"}},
     {"scope_double_rate_falling",
-     RecordMode::Scope,
+     RecordingKind::Oscilloscope,
      {"--mode", "scope", "--channels", "8", "--rate", "2000000", "--seconds", "0.001", "--trigger",
       "8", "--level", "-2", "--edge", "falling", "--pre-trigger", "200"},
      {"\"channels\":[8]", "\"rate\":2000000", "\"samples\":2000", "\"edge\":\"falling\""}},
     {"frames_two_free",
-     RecordMode::Frames,
+     RecordingKind::Frames,
      {"--mode", "frames", "--channels", "2,4", "--rate", "20000", "--seconds", "0.1", "--length",
       "700"},
      {"\"kind\":\"frames\"", "\"channels\":[2,4]", "\"frames\":3", "\"samples\":700"}},
     {"frames_eight_level",
-     RecordMode::Frames,
+     RecordingKind::Frames,
      {"--mode", "frames", "--channels", "1,2,3,4,5,6,7,8", "--rate", "10000", "--seconds", "0.1",
       "--length", "400", "--trigger", "5", "--level", "1"},
      {"\"kind\":\"frames\"", "\"channels\":[1,2,3,4,5,6,7,8]", "\"frames\":3",
       "\"trigger\":{\"kind\":\"level\",\"channel\":5"}},
     {"recorder_one_free",
-     RecordMode::Recorder,
+     RecordingKind::Recorder,
      {"--mode", "recorder", "--channels", "1", "--rate", "20000", "--seconds", "1"},
      {"\"kind\":\"recorder\"", "\"channels\":[1]", "\"rate\":20000", "\"samples\":20000",
       "\"logic\":true"}},
     {"recorder_three_l_level",
-     RecordMode::Recorder,
+     RecordingKind::Recorder,
      {"--mode", "recorder", "--channels", "1,3,L,8", "--rate", "20000", "--seconds", "0.5",
       "--trigger", "1", "--level", "0.5", "--pre-trigger", "200"},
      {"\"channels\":[1,3,8]", "\"logic\":true",
       "\"trigger\":{\"kind\":\"level\",\"channel\":1,\"edge\":\"rising\",\"pre_trigger\":200}"}},
     {"recorder_l_analogue",
-     RecordMode::Recorder,
+     RecordingKind::Recorder,
      {"--mode", "recorder", "--channels", "L,2,5,6,7", "--rate", "10000", "--seconds", "0.5",
       "--l-analogue"},
      {"\"channels\":[2,5,6,7]", "\"rate\":10000", "\"samples\":5000"}},
@@ -144,14 +144,14 @@ TEST_P(RecordedSignal, IsTheSimulatorsOwnSignal) {
     EXPECT_EQ(loaded->values.WinLen, 1);
 
     switch (c.mode) {
-    case RecordMode::Scope: {
+    case RecordingKind::Oscilloscope: {
         const auto commands = rig.accepted(kScopeClass, kScopeCode);
         ASSERT_EQ(commands.size(), 1u);
         ASSERT_TRUE(loaded->sweep);
         expectSimulatorSweep(*loaded->sweep, commands[0]);
         break;
     }
-    case RecordMode::Frames: {
+    case RecordingKind::Frames: {
         const auto commands = rig.accepted(kScopeClass, kScopeCode);
         ASSERT_EQ(commands.size(), loaded->frames.count());
         for (std::size_t k = 1; k <= loaded->frames.count(); ++k) {
@@ -162,7 +162,7 @@ TEST_P(RecordedSignal, IsTheSimulatorsOwnSignal) {
         }
         break;
     }
-    case RecordMode::Recorder: {
+    case RecordingKind::Recorder: {
         const auto commands = rig.accepted(kStreamClass, kStreamCode);
         ASSERT_EQ(commands.size(), 1u);
         EXPECT_EQ(loaded->streamHeader.RecordedSamples, outcome->samples);
@@ -179,17 +179,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, RecordedSignal, ::testing::ValuesIn(kModeCases),
 // and what came before is saved and is the simulator's signal.
 struct DisconnectCase {
     const char* name;
-    RecordMode mode;
+    RecordingKind mode;
     std::vector<std::string> args;
 };
 
 const DisconnectCase kDisconnects[] = {
     {"frames",
-     RecordMode::Frames,
+     RecordingKind::Frames,
      {"--mode", "frames", "--channels", "1,2", "--rate", "20000", "--seconds", "30", "--length",
       "2000"}},
     {"recorder",
-     RecordMode::Recorder,
+     RecordingKind::Recorder,
      {"--mode", "recorder", "--channels", "1,2", "--rate", "20000", "--seconds", "600"}},
 };
 
@@ -226,7 +226,7 @@ TEST_P(RecordDisconnect, EndsWithTheReadMessageAndKeepsTheData) {
 
     auto loaded = readRecording(out);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
-    if (c.mode == RecordMode::Frames) {
+    if (c.mode == RecordingKind::Frames) {
         const auto commands = rig.accepted(kScopeClass, kScopeCode);
         ASSERT_GE(loaded->frames.count(), 1u);
         ASSERT_LE(loaded->frames.count(), commands.size());

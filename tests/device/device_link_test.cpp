@@ -287,6 +287,16 @@ TEST_F(DeviceSessionTest, StopOnOlderHardwareOnlyResetsAndCloses) {
     EXPECT_THAT(transport_.log, ElementsAre("reset 10", "close"));
 }
 
+TEST_F(DeviceSessionTest, CapabilitiesFollowTheRevisionOfTheBlockRead) {
+    EXPECT_EQ(&session_.capabilities(), &capabilitiesFor(kDefaultHardwareRevision));
+    transport_.queueAnswer(calibrationBlock(31));
+    (void)session_.start();
+    EXPECT_EQ(&session_.capabilities(), &capabilitiesFor(31));
+    transport_.queueAnswer(Bytes(kCalibrationBlockBytes, 0xFF)); // erased: back to 2.0
+    (void)session_.readCalibration();
+    EXPECT_EQ(&session_.capabilities(), &capabilitiesFor(kDefaultHardwareRevision));
+}
+
 TEST(HardwareRevisionTest, TenthsAsMajorDotMinor) {
     EXPECT_EQ(formatHardwareRevision(20), "2.0");
     EXPECT_EQ(formatHardwareRevision(31), "3.1");

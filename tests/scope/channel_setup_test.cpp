@@ -262,15 +262,15 @@ TEST(RecordChannels, EveryChannelGoesIntoTheRecordWithItsOwnSettings) {
     EXPECT_TRUE(third.inverted);
     EXPECT_EQ(third.sensorId, "S3");
     EXPECT_EQ(third.caption, channels.caption(2));
-    const ChannelSettings& logic = record.channels()[kLogicChannel];
+    const ChannelSettings& logic = record.channels()[kInputLChannel];
     EXPECT_EQ(logic.sensorId, "P1");
     EXPECT_EQ(logic.range, 5);
     EXPECT_TRUE(logic.useAsAnalogue);
-    EXPECT_TRUE(record.channels()[kAnalogueCount - 1].differentialInput);
+    EXPECT_TRUE(record.channels()[kAnalogueChannels - 1].differentialInput);
     EXPECT_FALSE(record.channels()[0].differentialInput);
     EXPECT_FALSE(record.channelOn()[5]);
     EXPECT_TRUE(record.channelOn()[0]);
-    EXPECT_TRUE(record.channelOn()[kLogicChannel]);
+    EXPECT_TRUE(record.channelOn()[kInputLChannel]);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(LfcSetup, OlderDevicesSearchOnePassFromIndexFive) {
         FakeMeasurer m;
         m.nominal = kOldNominal;
         m.amplitude = {c.amplitude, c.amplitude};
-        const auto result = runLfcSetup(m, 20, {});
+        const auto result = runLfcSetup(m, device::capabilitiesFor(20), {});
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->rangeIndex, c.index) << c.amplitude;
         EXPECT_EQ(result->range, kOldNominal[c.index]);
@@ -67,7 +67,7 @@ TEST(LfcSetup, NewerDevicesAcceptANegativeFirstPassOrCompareTwoPasses) {
     FakeMeasurer m;
     m.nominal = kNewNominal;
     m.amplitude = {-3, 1};
-    auto result = runLfcSetup(m, 30, {});
+    auto result = runLfcSetup(m, device::capabilitiesFor(30), {});
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->rangeIndex, 4);
     EXPECT_EQ(result->threshold, -2.5);
@@ -78,7 +78,7 @@ TEST(LfcSetup, NewerDevicesAcceptANegativeFirstPassOrCompareTwoPasses) {
     FakeMeasurer both;
     both.nominal = kNewNominal;
     both.amplitude = {-3, 1};
-    result = runLfcSetup(both, 30, {true, false, true});
+    result = runLfcSetup(both, device::capabilitiesFor(30), {true, false, true});
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->rangeIndex, 4);
     EXPECT_EQ(result->threshold, -2.5);
@@ -91,11 +91,46 @@ TEST(LfcSetup, NewerDevicesAcceptANegativeFirstPassOrCompareTwoPasses) {
     FakeMeasurer positive;
     positive.nominal = kNewNominal;
     positive.amplitude = {-1, 3};
-    result = runLfcSetup(positive, 30, {true, true, true});
+    result = runLfcSetup(positive, device::capabilitiesFor(30), {true, true, true});
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->threshold, 2.5);
     EXPECT_FALSE(result->resetDevice);
     EXPECT_FALSE(result->analogueUse); // KgAutoLogic
+}
+
+// The search and its window follow the capabilities they are given: the start code, one pass or
+// a second one with the other polarity, the nominal ranges and the progress steps.
+TEST(LfcSetup, SearchFollowsTheCapabilities) {
+    device::DeviceCapabilities oldWithPolarity = device::capabilitiesFor(20);
+    oldWithPolarity.inputLSearch.polarityPasses = true;
+    struct Case {
+        const char* name;
+        const device::DeviceCapabilities& caps;
+        int steps;
+        int firstCode;
+        bool secondPass;
+    };
+    const Case cases[] = {
+        {"2.0", device::capabilitiesFor(20), 8, 5, false},
+        {"3.0", device::capabilitiesFor(30), 16, 3, true},
+        {"3.1", device::capabilitiesFor(31), 16, 3, true},
+        {"2.0 with a polarity switch", oldWithPolarity, 16, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lfcProgressSteps(c.caps), c.steps);
+        FakeMeasurer m;
+        m.nominal = c.caps.fullScale;
+        m.amplitude = {-3, 3};
+        const auto result = runLfcSetup(m, c.caps, {.positiveOnly = true});
+        ASSERT_TRUE(result.has_value());
+        ASSERT_FALSE(m.calls.empty());
+        EXPECT_EQ(std::get<0>(m.calls.front()), c.firstCode);
+        const bool second =
+            std::ranges::any_of(m.calls, [](const auto& call) { return std::get<1>(call) == 1; });
+        EXPECT_EQ(second, c.secondPass);
+        EXPECT_EQ(result->range, c.caps.fullScale[result->rangeIndex]);
+    }
 }
 
 TEST(LfcSetup, CancelLeavesTheLogicChannelUnchanged) {
@@ -105,7 +140,7 @@ TEST(LfcSetup, CancelLeavesTheLogicChannelUnchanged) {
     m.nominal = kOldNominal;
     m.amplitude = {100, 100};
     m.cancelAt = 2;
-    const auto result = runLfcSetup(m, 20, {});
+    const auto result = runLfcSetup(m, device::capabilitiesFor(20), {});
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(channels.logic, before);
 
@@ -120,18 +155,18 @@ TEST(LfcSetup, CancelLeavesTheLogicChannelUnchanged) {
 
 TEST(LfcSetup, ShapeCheckCountsPulsesAroundThePeak) {
     // One mark near the peak passes.
-    EXPECT_TRUE(lfcShapeAccepted(lfcPeak(marks(3, 5)), 4, 30));
+    EXPECT_TRUE(lfcShapeAccepted(lfcPeak(marks(3, 5)), 4, device::capabilitiesFor(30)));
     // Pulses every 200 samples: too many within the 1001 means around the peak.
     std::vector<double> busy(kLfcSamples, 0.0);
     for (std::size_t i = 0; i < busy.size(); i += 200)
         std::fill_n(busy.begin() + static_cast<std::ptrdiff_t>(i), 60, 3.0);
-    EXPECT_FALSE(lfcShapeAccepted(lfcPeak(busy), 4, 30));
+    EXPECT_FALSE(lfcShapeAccepted(lfcPeak(busy), 4, device::capabilitiesFor(30)));
     // A peak at the very start is refused; a small one is accepted without a look.
     std::vector<double> early(kLfcSamples, 0.0);
     std::fill_n(early.begin() + 100, 100, 3.0);
-    EXPECT_FALSE(lfcShapeAccepted(lfcPeak(early), 4, 30));
+    EXPECT_FALSE(lfcShapeAccepted(lfcPeak(early), 4, device::capabilitiesFor(30)));
     std::fill_n(early.begin() + 100, 100, 1.0);
-    EXPECT_TRUE(lfcShapeAccepted(lfcPeak(early), 4, 30));
+    EXPECT_TRUE(lfcShapeAccepted(lfcPeak(early), 4, device::capabilitiesFor(30)));
 }
 
 TEST(LfcSetup, PeakIsTheLargestMovingMeanWithItsSign) {

@@ -104,18 +104,18 @@ RecordingValues storedValues() {
 TEST(RecordSweep, TheRecordingsKindChoosesTheModeAndTheLengthPair) {
     struct Case {
         RecordingKind kind;
-        MeasureMode mode;
+        RecordingKind mode;
         std::uint32_t recordOsc, preTriggerOsc, windowRec, preTriggerRec;
     };
     const Case cases[] = {
-        {RecordingKind::Oscilloscope, MeasureMode::Oscilloscope, 4000, 400, 1000, 100},
-        {RecordingKind::Frames, MeasureMode::Frame, 4000, 400, 1000, 100},
-        {RecordingKind::Recorder, MeasureMode::Recorder, 1000, 100, 9000, 900},
+        {RecordingKind::Oscilloscope, RecordingKind::Oscilloscope, 4000, 400, 1000, 100},
+        {RecordingKind::Frames, RecordingKind::Frames, 4000, 400, 1000, 100},
+        {RecordingKind::Recorder, RecordingKind::Recorder, 1000, 100, 9000, 900},
     };
     for (const Case& c : cases) {
         SweepSettings sweep;
-        sweep.mode =
-            c.kind == RecordingKind::Recorder ? MeasureMode::Oscilloscope : MeasureMode::Recorder;
+        sweep.mode = c.kind == RecordingKind::Recorder ? RecordingKind::Oscilloscope
+                                                       : RecordingKind::Recorder;
         applyRecordSweep(storedValues(), c.kind, sweep);
         SCOPED_TRACE(static_cast<int>(c.kind));
         EXPECT_EQ(sweep.mode, c.mode);

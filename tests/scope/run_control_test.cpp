@@ -160,12 +160,12 @@ TEST_F(RunControlTest, AFailedSweepReadStopsWithTheDeviceMessage) {
 }
 
 TEST_F(RunControlTest, FrameRunStoresEveryFrameAndLocksTheOtherModes) {
-    ASSERT_TRUE(control.selectMode(MeasureMode::Frame));
+    ASSERT_TRUE(control.selectMode(RecordingKind::Frames));
     EXPECT_FALSE(control.singleVisible());
     control.clickRun();
     EXPECT_FALSE(control.channelSwitchesAcceptClicks());
-    EXPECT_FALSE(control.modeEnabled(MeasureMode::Oscilloscope));
-    EXPECT_FALSE(control.selectMode(MeasureMode::Recorder));
+    EXPECT_FALSE(control.modeEnabled(RecordingKind::Oscilloscope));
+    EXPECT_FALSE(control.selectMode(RecordingKind::Recorder));
     for (int i = 0; i < 3; ++i) {
         advance(50);
         complete();
@@ -175,7 +175,7 @@ TEST_F(RunControlTest, FrameRunStoresEveryFrameAndLocksTheOtherModes) {
     EXPECT_EQ(record.currentFrame(), 3u);
     EXPECT_DOUBLE_EQ(control.totalRunDays(), 3.0 / 86400);
     control.keyF11();
-    EXPECT_TRUE(control.modeEnabled(MeasureMode::Oscilloscope));
+    EXPECT_TRUE(control.modeEnabled(RecordingKind::Oscilloscope));
 
     control.selectFrame(2);
     EXPECT_EQ(log.back(), "showFrame 2");
@@ -186,7 +186,7 @@ TEST_F(RunControlTest, FrameRunStoresEveryFrameAndLocksTheOtherModes) {
 // frame shown and the unsaved mark it asks about are the record's, through a run, a save, a
 // recording loaded behind it and the next run.
 TEST_F(RunControlTest, TheFramesAndTheFrameShownAreTheRecords) {
-    control.selectMode(MeasureMode::Frame);
+    control.selectMode(RecordingKind::Frames);
     control.clickRun();
     for (int i = 0; i < 2; ++i) {
         advance(50);
@@ -249,7 +249,7 @@ TEST_F(RunControlTest, TheAutomaticSaveSkipsARecordClearedAfterTheStop) {
 }
 
 TEST_F(RunControlTest, TheFrameAreaStopsBeforeItsOffsetsOverflow) {
-    control.selectMode(MeasureMode::Frame);
+    control.selectMode(RecordingKind::Frames);
     control.clickRun();
     advance(50);
     complete(false, 0x80000000u);
@@ -264,7 +264,7 @@ TEST_F(RunControlTest, TheFrameAreaStopsBeforeItsOffsetsOverflow) {
 }
 
 TEST_F(RunControlTest, AFailedFrameWriteStops) {
-    control.selectMode(MeasureMode::Frame);
+    control.selectMode(RecordingKind::Frames);
     control.clickRun();
     host.appendSucceeds = false;
     advance(50);
@@ -277,15 +277,15 @@ TEST_F(RunControlTest, AFailedFrameWriteStops) {
 
 TEST_F(RunControlTest, StartFailuresShowTheirMessagesAndReleaseTheButton) {
     struct Case {
-        MeasureMode mode;
+        RecordingKind mode;
         bool swapCreates;
         std::uint32_t streamResult;
         std::string text;
     };
     const Case cases[] = {
-        {MeasureMode::Frame, false, 0, swapCreateText("/data/Swap.swp")},
-        {MeasureMode::Recorder, true, 5, swapCreateText("/data/Swap.swp")},
-        {MeasureMode::Recorder, true, 3, systemObjectText(3)},
+        {RecordingKind::Frames, false, 0, swapCreateText("/data/Swap.swp")},
+        {RecordingKind::Recorder, true, 5, swapCreateText("/data/Swap.swp")},
+        {RecordingKind::Recorder, true, 3, systemObjectText(3)},
     };
     for (const Case& c : cases) {
         host.messages.clear();
@@ -308,7 +308,7 @@ TEST_F(RunControlTest, ModeChangeDuringASweepContinuesAsAFrameRun) {
     control.clickRun();
     advance(50);
     log.clear();
-    ASSERT_TRUE(control.selectMode(MeasureMode::Frame));
+    ASSERT_TRUE(control.selectMode(RecordingKind::Frames));
     complete(true);
     advance(50);
     EXPECT_EQ(log,
@@ -323,7 +323,7 @@ TEST_F(RunControlTest, ModeChangeBetweenSweepsContinuesAtOnce) {
     advance(50);
     complete();
     log.clear();
-    ASSERT_TRUE(control.selectMode(MeasureMode::Recorder));
+    ASSERT_TRUE(control.selectMode(RecordingKind::Recorder));
     EXPECT_EQ(log, (Log{"N1", "prepare", "reset", "N2", "streamStart", "N0"}));
     EXPECT_EQ(record.state(), DataSourceState::LiveStream);
 }
@@ -360,7 +360,7 @@ TEST_F(RunControlTest, NoTriggerTurnsTheButtonRedUntilASweepArrives) {
 
 TEST_F(RunControlTest, RecorderRunFollowsTheStreamAndSavesItsHeader) {
     host.trigger = true;
-    control.selectMode(MeasureMode::Recorder);
+    control.selectMode(RecordingKind::Recorder);
     control.clickRun();
     EXPECT_TRUE(control.running());
     EXPECT_FALSE(control.channelSwitchesAcceptClicks());
@@ -402,7 +402,7 @@ TEST_F(RunControlTest, RecorderEndsReportTheirFirstError) {
     };
     for (const Case& c : cases) {
         host.messages.clear();
-        control.selectMode(MeasureMode::Recorder);
+        control.selectMode(RecordingKind::Recorder);
         control.clickRun();
         StreamEnd end;
         end.readError = c.readError;
@@ -420,7 +420,7 @@ TEST_F(RunControlTest, RecorderEndsReportTheirFirstError) {
 
 TEST_F(RunControlTest, RecorderRestartsInPlaceAfterATriggerChange) {
     host.trigger = true;
-    control.selectMode(MeasureMode::Recorder);
+    control.selectMode(RecordingKind::Recorder);
     control.clickRun();
     control.triggerChanged();
     log.clear();
@@ -448,7 +448,7 @@ TEST_F(RunControlTest, AutomaticSaveWritesOneFileOnceTheStopHasCompleted) {
     host.data = dir;
     control.setAutoSave(true);
 
-    control.selectMode(MeasureMode::Recorder);
+    control.selectMode(RecordingKind::Recorder);
     control.clickRun();
     control.streamData(100, 1.0);
     control.keyF11(); // the stream end has not come yet

@@ -16,9 +16,9 @@ TEST(SignalSetup, OnlyTheWiredChannelsComeOnCaptionedAndRanged) {
     ChannelSetup channels;
     SweepSettings sweep;
     const std::vector<ChannelSignal> signals = {
-        {0, "Датчик коленвала", 2.6}, {7, "Вторичное зажигание", 14}, {kLogicChannel, "Метка", 5}};
+        {0, "Датчик коленвала", 2.6}, {7, "Вторичное зажигание", 14}, {kInputLChannel, "Метка", 5}};
     setUpForSignals(signals, 0.15, channels, sweep);
-    for (int c = 0; c < kAnalogueCount; ++c)
+    for (int c = 0; c < kAnalogueChannels; ++c)
         EXPECT_EQ(channels.analogue[c].on, c == 0 || c == 7) << c;
     EXPECT_TRUE(channels.logic.on);
     EXPECT_EQ(channels.analogue[0].caption, "Датчик коленвала");
@@ -30,7 +30,7 @@ TEST(SignalSetup, OnlyTheWiredChannelsComeOnCaptionedAndRanged) {
 }
 
 struct SweepCase {
-    MeasureMode mode;
+    RecordingKind mode;
     double cycleSeconds;
 };
 
@@ -56,17 +56,17 @@ TEST_P(SignalSweep, ShowsAFewCyclesWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SignalSweep,
-                         ::testing::Values(SweepCase{MeasureMode::Oscilloscope, 0.15},
-                                           SweepCase{MeasureMode::Oscilloscope, 0.04},
-                                           SweepCase{MeasureMode::Recorder, 0.15},
-                                           SweepCase{MeasureMode::Frame, 0.2}));
+                         ::testing::Values(SweepCase{RecordingKind::Oscilloscope, 0.15},
+                                           SweepCase{RecordingKind::Oscilloscope, 0.04},
+                                           SweepCase{RecordingKind::Recorder, 0.15},
+                                           SweepCase{RecordingKind::Frames, 0.2}));
 
 // Without an analogue signal the analogue channels stay as they were (one must stay on).
 TEST(SignalSetup, NoAnalogueSignalLeavesTheAnalogueChannels) {
     ChannelSetup channels;
     SweepSettings sweep;
     const ChannelSetup before = channels;
-    const std::vector<ChannelSignal> signals = {{kLogicChannel, "Метка", 5}};
+    const std::vector<ChannelSignal> signals = {{kInputLChannel, "Метка", 5}};
     setUpForSignals(signals, 0.15, channels, sweep);
     EXPECT_EQ(channels.analogue, before.analogue);
     EXPECT_TRUE(channels.logic.on);

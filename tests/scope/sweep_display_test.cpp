@@ -68,12 +68,19 @@ TEST(SweepDisplay, TimeShiftsBecomeRelativeOnlyWhenAllCountWithOneSign) {
 TEST(SweepDisplay, WhichChangesRestartATriggeredRun) {
     TriggerSettings onLogic{true, 8, true, true, 0, 5};
     TriggerSettings onEight{true, 7, true, true, 0, 5};
-    EXPECT_TRUE(restartsTriggeredRun(TriggerInput::Trigger, onEight, 20));
-    EXPECT_TRUE(restartsTriggeredRun(TriggerInput::LogicLevel, onLogic, 20));
-    EXPECT_FALSE(restartsTriggeredRun(TriggerInput::LogicLevel, onEight, 30));
-    EXPECT_TRUE(restartsTriggeredRun(TriggerInput::Channel8Mode, onEight, 30));
-    EXPECT_FALSE(restartsTriggeredRun(TriggerInput::Channel8Mode, onEight, 20));
-    EXPECT_FALSE(restartsTriggeredRun(TriggerInput::Channel8Mode, onLogic, 30));
+    EXPECT_TRUE(restartsTriggeredRun(TriggerInput::Trigger, onEight, device::capabilitiesFor(20)));
+    EXPECT_TRUE(
+        restartsTriggeredRun(TriggerInput::LogicLevel, onLogic, device::capabilitiesFor(20)));
+    EXPECT_FALSE(
+        restartsTriggeredRun(TriggerInput::LogicLevel, onEight, device::capabilitiesFor(30)));
+    EXPECT_TRUE(
+        restartsTriggeredRun(TriggerInput::Channel8Mode, onEight, device::capabilitiesFor(30)));
+    EXPECT_FALSE(
+        restartsTriggeredRun(TriggerInput::Channel8Mode, onEight, device::capabilitiesFor(20)));
+    EXPECT_TRUE(
+        restartsTriggeredRun(TriggerInput::Channel8Mode, onEight, device::capabilitiesFor(31)));
+    EXPECT_FALSE(
+        restartsTriggeredRun(TriggerInput::Channel8Mode, onLogic, device::capabilitiesFor(30)));
 }
 
 } // namespace

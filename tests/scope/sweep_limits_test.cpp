@@ -8,7 +8,7 @@ namespace harvik::scope {
 namespace {
 
 struct LimitCase {
-    MeasureMode mode;
+    RecordingKind mode;
     int channels;
     double rateLimit;
     double highestRate; // highest enabled table rate
@@ -17,18 +17,18 @@ struct LimitCase {
 
 TEST(SweepLimits, RateAndLengthFollowTheChannelCountInEachMode) {
     const LimitCase cases[] = {
-        {MeasureMode::Oscilloscope, 1, 2000000, 2000000, {100, 262144}},
-        {MeasureMode::Frame, 2, 1000000, 1000000, {100, 131072}},
-        {MeasureMode::Oscilloscope, 3, 250000, 250000, {100, 65536}},
-        {MeasureMode::Oscilloscope, 4, 250000, 250000, {100, 65536}},
-        {MeasureMode::Oscilloscope, 5, 125000, 125000, {100, 32768}},
-        {MeasureMode::Frame, 8, 125000, 125000, {100, 32768}},
-        {MeasureMode::Recorder, 1, 500000, 500000, {500, 10000}},
-        {MeasureMode::Recorder, 3, 500000.0 / 3, 150000, {500, 10000}},
-        {MeasureMode::Recorder, 8, 62500, 60000, {500, 10000}},
+        {RecordingKind::Oscilloscope, 1, 2000000, 2000000, {100, 262144}},
+        {RecordingKind::Frames, 2, 1000000, 1000000, {100, 131072}},
+        {RecordingKind::Oscilloscope, 3, 250000, 250000, {100, 65536}},
+        {RecordingKind::Oscilloscope, 4, 250000, 250000, {100, 65536}},
+        {RecordingKind::Oscilloscope, 5, 125000, 125000, {100, 32768}},
+        {RecordingKind::Frames, 8, 125000, 125000, {100, 32768}},
+        {RecordingKind::Recorder, 1, 500000, 500000, {500, 10000}},
+        {RecordingKind::Recorder, 3, 500000.0 / 3, 150000, {500, 10000}},
+        {RecordingKind::Recorder, 8, 62500, 60000, {500, 10000}},
         // No channel on cannot happen, but must not divide by zero.
-        {MeasureMode::Oscilloscope, 0, 2000000, 2000000, {100, 262144}},
-        {MeasureMode::Recorder, 0, 500000, 500000, {500, 10000}},
+        {RecordingKind::Oscilloscope, 0, 2000000, 2000000, {100, 262144}},
+        {RecordingKind::Recorder, 0, 500000, 500000, {500, 10000}},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " n " << c.channels);
@@ -39,17 +39,17 @@ TEST(SweepLimits, RateAndLengthFollowTheChannelCountInEachMode) {
 }
 
 TEST(SweepLimits, PreTriggerStaysTenBelowTheLengthAndWithinTheMemory) {
-    EXPECT_EQ(preTriggerLimits(MeasureMode::Oscilloscope, 3, 65536), (IntRange{10, 8000}));
-    EXPECT_EQ(preTriggerLimits(MeasureMode::Oscilloscope, 3, 5000), (IntRange{10, 4990}));
-    EXPECT_EQ(preTriggerLimits(MeasureMode::Oscilloscope, 1, 105), (IntRange{10, 95}));
-    EXPECT_EQ(preTriggerLimits(MeasureMode::Oscilloscope, 1, 100000), (IntRange{10, 32000}));
-    EXPECT_EQ(preTriggerLimits(MeasureMode::Recorder, 8, 500), (IntRange{10, 100000}));
+    EXPECT_EQ(preTriggerLimits(RecordingKind::Oscilloscope, 3, 65536), (IntRange{10, 8000}));
+    EXPECT_EQ(preTriggerLimits(RecordingKind::Oscilloscope, 3, 5000), (IntRange{10, 4990}));
+    EXPECT_EQ(preTriggerLimits(RecordingKind::Oscilloscope, 1, 105), (IntRange{10, 95}));
+    EXPECT_EQ(preTriggerLimits(RecordingKind::Oscilloscope, 1, 100000), (IntRange{10, 32000}));
+    EXPECT_EQ(preTriggerLimits(RecordingKind::Recorder, 8, 500), (IntRange{10, 100000}));
 }
 
 TEST(SweepLimits, ARateAboveTheLimitMovesToTheHighestEnabledRate) {
-    EXPECT_EQ(allowedRate(2000000, rateLimit(MeasureMode::Recorder, 3)), 150000);
-    EXPECT_EQ(allowedRate(1000, rateLimit(MeasureMode::Recorder, 3)), 1000);
-    EXPECT_EQ(allowedRate(750000, rateLimit(MeasureMode::Oscilloscope, 2)), 750000);
+    EXPECT_EQ(allowedRate(2000000, rateLimit(RecordingKind::Recorder, 3)), 150000);
+    EXPECT_EQ(allowedRate(1000, rateLimit(RecordingKind::Recorder, 3)), 1000);
+    EXPECT_EQ(allowedRate(750000, rateLimit(RecordingKind::Oscilloscope, 2)), 750000);
 }
 
 TEST(RateTable, LabelsHintsAndShownLabels) {
@@ -118,18 +118,18 @@ TEST(SweepLimits, FieldTextIsClampedAndMarkedWhenInvalid) {
 }
 
 TEST(SweepLimits, HintsAndPictures) {
-    EXPECT_EQ(lengthHint(MeasureMode::Oscilloscope, {100, 262144}),
+    EXPECT_EQ(lengthHint(RecordingKind::Oscilloscope, {100, 262144}),
               "Задайте длину выборки (100…262 144)");
-    EXPECT_EQ(lengthHint(MeasureMode::Recorder, {500, 10000}),
+    EXPECT_EQ(lengthHint(RecordingKind::Recorder, {500, 10000}),
               "Задайте длину окна самописца (500…10 000)");
     EXPECT_EQ(preTriggerHint({10, 100000}), "Задайте длину пре-триггера (10…100 000)");
-    EXPECT_EQ(sweepPictureName(MeasureMode::Frame, true, false, true, true),
+    EXPECT_EQ(sweepPictureName(RecordingKind::Frames, true, false, true, true),
               "TIME_OSC_TRIGGER_ANALOG_ABS_RISING");
-    EXPECT_EQ(sweepPictureName(MeasureMode::Recorder, true, true, true, false),
+    EXPECT_EQ(sweepPictureName(RecordingKind::Recorder, true, true, true, false),
               "TIME_REC_TRIGGER_LOGIC_FALLING");
-    EXPECT_EQ(sweepPictureName(MeasureMode::Oscilloscope, true, false, false, false),
+    EXPECT_EQ(sweepPictureName(RecordingKind::Oscilloscope, true, false, false, false),
               "TIME_OSC_TRIGGER_ANALOG_DIF_FALLING");
-    EXPECT_EQ(sweepPictureName(MeasureMode::Oscilloscope, false, false, true, true),
+    EXPECT_EQ(sweepPictureName(RecordingKind::Oscilloscope, false, false, true, true),
               "TIME_OSC_NO_TRIGGER_RISING");
 }
 

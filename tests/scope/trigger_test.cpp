@@ -88,7 +88,7 @@ TEST_F(RecordsFixture, SweepRecordCarriesChannelsLengthsAndTrigger) {
 }
 
 TEST_F(RecordsFixture, StreamRecordFillsLevelsOnlyForLevelKindsAndTheLogicWordAlways) {
-    sweep.mode = MeasureMode::Recorder;
+    sweep.mode = RecordingKind::Recorder;
     sweep.windowRec = 70000 + 65536; // only the low 16 bits go to the device
     sweep.preTriggerRec = 400;
     channels.logic.threshold = 2.0015;
@@ -194,7 +194,7 @@ TEST_F(RecordsFixture, DeviceRateIsTheCorrectedRate) {
     EXPECT_EQ(view.lengthDuration, "1,32 мс"); // 1000 samples of 33 ticks
 
     channels.analogue[1].on = channels.analogue[2].on = true;
-    sweep.mode = MeasureMode::Recorder;
+    sweep.mode = RecordingKind::Recorder;
     sweep.rate = 150000;
     EXPECT_NEAR(deviceRate(inputs()), 25e6 / device::TimebaseDivisor(225000) / 1.5, 1e-6);
 }
@@ -244,21 +244,21 @@ TEST(SweepRules, TheLogicChannelIsSwitchedOffOutsideTheRecorderAndBackOnInIt) {
     ChannelSetup channels;
     SweepSettings sweep;
     SweepRules rules;
-    rules.changeMode(sweep, channels, MeasureMode::Recorder, false);
+    rules.changeMode(sweep, channels, RecordingKind::Recorder, false);
     channels.logic.on = true;
-    rules.changeMode(sweep, channels, MeasureMode::Frame, false);
+    rules.changeMode(sweep, channels, RecordingKind::Frames, false);
     EXPECT_FALSE(channels.logic.on);
-    rules.changeMode(sweep, channels, MeasureMode::Oscilloscope, false);
-    rules.changeMode(sweep, channels, MeasureMode::Recorder, false);
+    rules.changeMode(sweep, channels, RecordingKind::Oscilloscope, false);
+    rules.changeMode(sweep, channels, RecordingKind::Recorder, false);
     EXPECT_TRUE(channels.logic.on);
     // Not while a recording is shown.
-    rules.changeMode(sweep, channels, MeasureMode::Oscilloscope, true);
+    rules.changeMode(sweep, channels, RecordingKind::Oscilloscope, true);
     EXPECT_TRUE(channels.logic.on);
 }
 
 TEST(SweepSettings, RoundTripWithNoTriggerChannel) {
     SweepSettings sweep;
-    sweep.mode = MeasureMode::Recorder;
+    sweep.mode = RecordingKind::Recorder;
     sweep.rate = 150000;
     sweep.windowRec = 4000;
     sweep.trigger = {false, -1, false, false, -1.5, 0.25};
@@ -272,9 +272,9 @@ TEST(SweepSettings, RoundTripWithNoTriggerChannel) {
 }
 
 TEST(SweepSettings, NoTriggerIntervalAndDifferentialLimits) {
-    EXPECT_EQ(noTriggerMs(MeasureMode::Oscilloscope, 40, 0, 0), 1040);
-    EXPECT_EQ(noTriggerMs(MeasureMode::Recorder, 0, 100, 1000), 1100);
-    EXPECT_EQ(noTriggerMs(MeasureMode::Recorder, 0, 100, 0), 1000);
+    EXPECT_EQ(noTriggerMs(RecordingKind::Oscilloscope, 40, 0, 0), 1040);
+    EXPECT_EQ(noTriggerMs(RecordingKind::Recorder, 0, 100, 1000), 1100);
+    EXPECT_EQ(noTriggerMs(RecordingKind::Recorder, 0, 100, 0), 1000);
     const LevelLimits limits = differentialLimits(40);
     EXPECT_DOUBLE_EQ(limits.min, 0.04);
     EXPECT_DOUBLE_EQ(limits.max, 40);

@@ -49,7 +49,7 @@ TEST(ScenarioParse, NamedScenarioIdle4) {
     EXPECT_EQ(s->rpm, 800);
     EXPECT_EQ(s->firingOrder, (std::vector<int>{1, 3, 4, 2}));
     EXPECT_EQ(s->fault, CylinderFault::None);
-    EXPECT_EQ(s->inputs[kInputL], SignalKind::FirstCylinderMark);
+    EXPECT_EQ(s->inputs[kInputLChannel], SignalKind::FirstCylinderMark);
 }
 
 TEST(ScenarioParse, SettingsOverrideTheNamedScenario) {
@@ -280,7 +280,7 @@ TEST(WiredSignals, NameEveryWiredInputWithItsPeak) {
         EXPECT_FALSE(s.name.empty());
         EXPECT_GT(s.peakVolts, 0.5);
     }
-    EXPECT_EQ(inputs, (std::vector<int>{0, 1, 2, 3, 4, 7, kInputL}));
+    EXPECT_EQ(inputs, (std::vector<int>{0, 1, 2, 3, 4, 7, kInputLChannel}));
     const auto peakOf = [&](SignalKind kind) {
         for (const WiredSignal& s : wired)
             if (s.kind == kind)

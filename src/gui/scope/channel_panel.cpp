@@ -116,7 +116,7 @@ ChannelPanel::ChannelPanel(scope::ChannelSetup& channels, const sensors::SensorC
     // Pages without a frame of their own share the window colour with the range knobs.
     tabs_->setDocumentMode(true);
     layout->addWidget(tabs_);
-    for (int ch = 0; ch < scope::kAnalogueCount; ++ch)
+    for (int ch = 0; ch < kAnalogueChannels; ++ch)
         tabs_->addTab(buildAnaloguePage(ch), QString());
     tabs_->addTab(buildLogicPage(), QString());
     tabs_->addTab(buildReferencePage(), QString());
@@ -144,7 +144,7 @@ chart::KnobWidget* ChannelPanel::buildRange(int channel, QWidget* page) {
         // The panel's own settings are announced while it updates, or match the model already.
         if (updating_ || value <= 0 || value == rangeOf(channel))
             return;
-        if (channel == scope::kLogicChannel) {
+        if (channel == kInputLChannel) {
             channels_.logic.range = value;
             channels_.setThreshold(channels_.logic.threshold);
             refresh();
@@ -158,8 +158,7 @@ chart::KnobWidget* ChannelPanel::buildRange(int channel, QWidget* page) {
 }
 
 double ChannelPanel::rangeOf(int channel) const {
-    return channel == scope::kLogicChannel ? channels_.logic.range
-                                           : channels_.analogue[channel].range;
+    return channel == kInputLChannel ? channels_.logic.range : channels_.analogue[channel].range;
 }
 
 QLineEdit* ChannelPanel::buildCaption(int channel, QWidget* page) {
@@ -167,9 +166,9 @@ QLineEdit* ChannelPanel::buildCaption(int channel, QWidget* page) {
     edit->setMaxLength(kCaptionLimit);
     captions_[channel] = edit;
     connect(edit, &QLineEdit::textEdited, this, [this, channel](const QString& text) {
-        if (channel == scope::kLogicChannel)
+        if (channel == kInputLChannel)
             channels_.logic.caption = text.toStdString();
-        else if (channel < scope::kAnalogueCount)
+        else if (channel < kAnalogueChannels)
             channels_.analogue[channel].caption = text.toStdString();
         showTabs();
         emit captionChanged(channel);
@@ -210,7 +209,7 @@ QWidget* ChannelPanel::buildAnaloguePage(int channel) {
     grid->addWidget(inverse, 0, 3);
     grid->addWidget(caption, 1, 1, 1, 4);
     grid->setColumnStretch(2, 1);
-    if (channel == scope::kAnalogueCount - 1) {
+    if (channel == kAnalogueChannels - 1) {
         inputMode_ = new QToolButton(page);
         inputMode_->setToolTip(QStringLiteral("Дифференциальный вход (K8 - K7); с Ctrl или "
                                               "правой кнопкой - усилитель x5"));
@@ -221,7 +220,7 @@ QWidget* ChannelPanel::buildAnaloguePage(int channel) {
 }
 
 QWidget* ChannelPanel::buildLogicPage() {
-    const int l = scope::kLogicChannel;
+    const int l = kInputLChannel;
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
     probeSelector_ = new ProbeSelector(probes_, page);
@@ -232,7 +231,7 @@ QWidget* ChannelPanel::buildLogicPage() {
         refresh();
         emit logicLevelChanged();
         if (nameBySetting_)
-            emit captionChanged(scope::kLogicChannel);
+            emit captionChanged(kInputLChannel);
     });
     threshold_ = makeLevelField(page);
     threshold_->setToolTip(QStringLiteral(
@@ -317,7 +316,7 @@ bool ChannelPanel::eventFilter(QObject* watched, QEvent* event) {
 void ChannelPanel::fillRanges(int channel) {
     chart::KnobWidget* knob = ranges_[channel];
     const auto conversion =
-        channel == scope::kLogicChannel
+        channel == kInputLChannel
             ? scope::conversionFor(nullptr)
             : scope::conversionFor(sensors_.findSensor(channels_.analogue[channel].sensorId));
     const chart::TSeriesValues entries =
@@ -331,10 +330,10 @@ void ChannelPanel::fillRanges(int channel) {
 void ChannelPanel::showTabs() {
     for (int ch = 0; ch < tabs_->count(); ++ch) {
         QString label = q(channels_.tabLabel(ch));
-        if (ch == scope::kAnalogueCount - 1 && channels_.amplifierX5)
+        if (ch == kAnalogueChannels - 1 && channels_.amplifierX5)
             label += QStringLiteral("↑");
         // An inverted channel's label carries a line over it.
-        if (ch < scope::kAnalogueCount && channels_.analogue[ch].inverse) {
+        if (ch < kAnalogueChannels && channels_.analogue[ch].inverse) {
             QString over;
             for (QChar c : label)
                 over += QString(c) + QChar(0x0305);
@@ -347,7 +346,7 @@ void ChannelPanel::showTabs() {
 
 void ChannelPanel::refresh() {
     updating_ = true;
-    for (int ch = 0; ch < scope::kAnalogueCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         const scope::AnalogueChannel& a = channels_.analogue[ch];
         switches_[ch]->setChecked(a.on);
         switches_[ch]->setEnabled(channels_.switchEnabled(ch));
@@ -360,18 +359,18 @@ void ChannelPanel::refresh() {
     for (int ch = 0; ch < 10; ++ch)
         switches_[ch]->setToolTip(q(scope::switchHint(ch, recordingShown_)));
     const scope::LogicChannel& l = channels_.logic;
-    switches_[scope::kLogicChannel]->setChecked(l.on);
+    switches_[kInputLChannel]->setChecked(l.on);
     switches_[scope::kReferenceChannel]->setChecked(channels_.referenceOn);
     probeSelector_->setSelection(q(l.probeId));
-    fillRanges(scope::kLogicChannel);
+    fillRanges(kInputLChannel);
     threshold_->setLimits(-l.range, l.range);
     threshold_->setDecimals(scope::levelDecimals(scope::levelStep(l.threshold, -l.range, l.range)));
     threshold_->setValue(l.threshold);
     pulseDetector_->setChecked(l.pulseDetector);
     analogueUse_->setChecked(l.analogueUse);
     autoSetup_->setChecked(l.autoFirstCylinderMark);
-    if (!captions_[scope::kLogicChannel]->hasFocus())
-        captions_[scope::kLogicChannel]->setText(q(l.caption));
+    if (!captions_[kInputLChannel]->hasFocus())
+        captions_[kInputLChannel]->setText(q(l.caption));
     inputMode_->setText(channels_.differentialInput ? QStringLiteral("K8-K7")
                                                     : QStringLiteral("K8"));
     inputMode_->setChecked(channels_.amplifierX5);
@@ -395,9 +394,9 @@ void ChannelPanel::toggleChannel(int channel) {
         refresh();
         return;
     }
-    const bool on = channel < scope::kAnalogueCount   ? channels_.analogue[channel].on
-                    : channel == scope::kLogicChannel ? channels_.logic.on
-                                                      : channels_.referenceOn;
+    const bool on = channel < kAnalogueChannels ? channels_.analogue[channel].on
+                    : channel == kInputLChannel ? channels_.logic.on
+                                                : channels_.referenceOn;
     if (channels_.setOn(channel, !on))
         afterSwitch(channel);
     else
@@ -429,9 +428,9 @@ void ChannelPanel::installShortcuts(QWidget* window) {
     auto* list = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Space), window);
     connect(list, &QShortcut::activated, this, [this] {
         const int tab = channels_.activeTab;
-        if (tab < scope::kAnalogueCount)
+        if (tab < kAnalogueChannels)
             sensorSelectors_[tab]->showMenu();
-        else if (tab == scope::kLogicChannel)
+        else if (tab == kInputLChannel)
             probeSelector_->showMenu();
     });
 }

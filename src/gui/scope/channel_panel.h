@@ -92,11 +92,11 @@ private:
     bool updating_ = false;
 
     QTabWidget* tabs_ = nullptr;
-    std::array<QToolButton*, 10> switches_{};
-    std::array<chart::KnobWidget*, 9> ranges_{};
-    std::array<QLineEdit*, 10> captions_{};
-    std::array<QToolButton*, 8> inverses_{};
-    std::array<SensorSelector*, 8> sensorSelectors_{};
+    std::array<QToolButton*, scope::kReferenceChannel + 1> switches_{};
+    std::array<chart::KnobWidget*, kInputLChannel + 1> ranges_{};
+    std::array<QLineEdit*, scope::kReferenceChannel + 1> captions_{};
+    std::array<QToolButton*, kAnalogueChannels> inverses_{};
+    std::array<SensorSelector*, kAnalogueChannels> sensorSelectors_{};
     ProbeSelector* probeSelector_ = nullptr;
     QToolButton* inputMode_ = nullptr;
     LimitedField* threshold_ = nullptr;

@@ -44,7 +44,7 @@ ControlGroup::ControlGroup(scope::RunControl& control, QWidget* parent)
         auto* button = makeButton(this, QString::fromUtf8(kModes[m].caption),
                                   QString::fromUtf8(kModes[m].hint));
         button->setCheckable(true);
-        const auto mode = static_cast<scope::MeasureMode>(m);
+        const auto mode = static_cast<RecordingKind>(m);
         connect(button, &QToolButton::clicked, this, [this, mode] {
             if (control_.selectMode(mode))
                 emit modeChanged(mode);
@@ -90,7 +90,7 @@ void ControlGroup::styleRunButton(QToolButton* button, bool down) {
 
 void ControlGroup::refresh() {
     for (std::size_t m = 0; m < modes_.size(); ++m) {
-        const auto mode = static_cast<scope::MeasureMode>(m);
+        const auto mode = static_cast<RecordingKind>(m);
         modes_[m]->setChecked(control_.mode() == mode);
         modes_[m]->setEnabled(control_.modeEnabled(mode));
     }

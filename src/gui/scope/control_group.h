@@ -21,7 +21,7 @@ public:
 
     // Shows the run control's state (after every command, callback or timer).
     void refresh();
-    QToolButton* modeButton(scope::MeasureMode mode) const {
+    QToolButton* modeButton(RecordingKind mode) const {
         return modes_[static_cast<std::size_t>(mode)];
     }
     QToolButton* runButton() const { return run_; }
@@ -32,7 +32,7 @@ public:
 
 signals:
     // A mode button was clicked and the run control took the mode.
-    void modeChanged(scope::MeasureMode mode);
+    void modeChanged(RecordingKind mode);
     // A command changed the state.
     void commanded();
 

@@ -110,14 +110,14 @@ bool runFirstCylinderMarkSetup(QWidget* parent, scope::ChannelSetup& channels,
                                const scope::LfcOptions& options) {
     if (!session || !session->link().attached())
         return false;
-    const std::uint8_t revision = session->calibration().hardwareRevision;
+    const device::DeviceCapabilities& capabilities = session->capabilities();
     bus.broadcast(app::Notification::ProgressStarted);
     bool applied = false;
     {
         // Owned by the top-level window: the panel itself is disabled while the set-up runs.
         QProgressDialog progress(
             QString::fromUtf8(scope::kLfcProgressCaption), QString::fromUtf8(kLfcCancelText), 0,
-            scope::lfcProgressSteps(revision), parent ? parent->window() : nullptr);
+            scope::lfcProgressSteps(capabilities), parent ? parent->window() : nullptr);
         progress.setWindowModality(Qt::WindowModal);
         progress.setAutoReset(false);
         progress.setAutoClose(false);
@@ -125,7 +125,7 @@ bool runFirstCylinderMarkSetup(QWidget* parent, scope::ChannelSetup& channels,
         progress.setValue(0);
         ProbeMeasurer measurer(*session, progress);
         const std::optional<scope::LfcResult> result =
-            scope::runLfcSetup(measurer, revision, options);
+            scope::runLfcSetup(measurer, capabilities, options);
         bool keep = result.has_value();
         if (keep && result->resetDevice) {
             session->link().reset(0);

@@ -230,9 +230,9 @@ void OscilloscopeWindow::buildControls() {
             afterCommand();
         });
     };
-    for (auto [key, mode] : {std::pair{Qt::Key_F5, scope::MeasureMode::Oscilloscope},
-                             std::pair{Qt::Key_F6, scope::MeasureMode::Frame},
-                             std::pair{Qt::Key_F7, scope::MeasureMode::Recorder}})
+    for (auto [key, mode] : {std::pair{Qt::Key_F5, RecordingKind::Oscilloscope},
+                             std::pair{Qt::Key_F6, RecordingKind::Frames},
+                             std::pair{Qt::Key_F7, RecordingKind::Recorder}})
         shortcut(key, [this, mode] {
             QToolButton* button = controlGroup_->modeButton(mode);
             if (button->isEnabled() && control_->buttonsAcceptClicks())
@@ -251,8 +251,9 @@ device::DeviceSession* OscilloscopeWindow::session() const {
 
 void OscilloscopeWindow::restartAfter(scope::TriggerInput input) {
     device::DeviceSession* device = session();
-    const std::uint8_t revision = device ? device->identity().hardwareRevision : 0;
-    if (scope::restartsTriggeredRun(input, sweep_.trigger, revision)) {
+    const device::DeviceCapabilities& capabilities =
+        device ? device->capabilities() : device::capabilitiesFor(device::kDefaultHardwareRevision);
+    if (scope::restartsTriggeredRun(input, sweep_.trigger, capabilities)) {
         control_->triggerChanged();
         afterCommand();
     }
@@ -287,7 +288,7 @@ void OscilloscopeWindow::afterCommand() {
     refreshControls();
 }
 
-void OscilloscopeWindow::changeMode(scope::MeasureMode mode) {
+void OscilloscopeWindow::changeMode(RecordingKind mode) {
     const DataSourceState state = context_.record.state();
     const bool recordingShown =
         state == DataSourceState::FileFrames || state == DataSourceState::FileStream;

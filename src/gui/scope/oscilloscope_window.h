@@ -168,7 +168,7 @@ private:
     void refreshPanels();
     void onNotification(app::Notification code);
     void afterCommand();
-    void changeMode(scope::MeasureMode mode);
+    void changeMode(RecordingKind mode);
     void onStreamData(std::uint64_t bytes, std::uint64_t samples);
     void showOpenedRecording();
     // The channel set-up of the opened recording, and its sweep and trigger when the read modes

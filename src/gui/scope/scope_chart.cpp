@@ -10,7 +10,6 @@
 namespace harvik::gui {
 namespace {
 
-constexpr int kLogicChannel = 8;
 // Between the stacked bands of channels whose axes were not placed, in per cent of the plot.
 constexpr double kBandGapPercent = 1;
 // The most samples a signal or marker box reads from the view; a longer view shows no values.
@@ -33,7 +32,7 @@ chart::ChannelLook ScopeChart::lookOf(int channel) const {
     chart::ChannelLook look;
     look.Caption = QString::fromStdString(channels_.caption(channel));
     look.Color = chart::colorOf(channels_.axes[static_cast<std::size_t>(channel)].props.Color);
-    if (channel == kLogicChannel) {
+    if (channel == kInputLChannel) {
         look.Minimum = -0.25;
         look.Maximum = 1.25;
         return look;
@@ -69,14 +68,14 @@ void ScopeChart::setTimeMarkers(const chart::MarkerTool* marker1,
 void ScopeChart::setUpBoxes(chart::AxisControlTool& tool, int channel, double bandStart) const {
     const std::size_t series = tool.axisIndex();
     const std::string unit =
-        channel == kLogicChannel
+        channel == kInputLChannel
             ? std::string()
             : scope::conversionFor(
                   sensors_.findSensor(
                       channels_.analogue[static_cast<std::size_t>(channel)].sensorId))
                   .unit;
     tool.captionBox().Number =
-        channel == kLogicChannel ? QStringLiteral("L") : QString::number(channel + 1);
+        channel == kInputLChannel ? QStringLiteral("L") : QString::number(channel + 1);
     for (chart::AxisParamBoxTool* box : {&tool.signalBox(), &tool.markerBox()}) {
         box->Dimension = QString::fromStdString(unit);
         box->SeriesData = [this, series] {
@@ -154,7 +153,7 @@ void ScopeChart::showSwitchedGraphs() {
     chart::ChartScene& scene = widget_.scene();
     for (std::size_t i = 0; i < seriesChannels_.size() && i < scene.series().size(); ++i) {
         const int channel = seriesChannels_[i];
-        const bool on = channel == kLogicChannel
+        const bool on = channel == kInputLChannel
                             ? channels_.logic.on
                             : channels_.analogue[static_cast<std::size_t>(channel)].on;
         scene.series()[i].Visible = on;
@@ -196,7 +195,7 @@ SweepSpan ScopeChart::showSweep(const Sweep& sweep) {
     double period = header.Rate > 0 ? 1.0 / header.Rate : 1;
     std::uint64_t samples = 0;
     std::vector<int> shown;
-    for (int channel = 0; channel < scope::kAnalogueCount; ++channel) {
+    for (int channel = 0; channel < kAnalogueChannels; ++channel) {
         if (!positionOfChannel(header, channel))
             continue;
         shown.push_back(channel);
@@ -229,7 +228,7 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
     std::vector<int> shown;
     for (std::size_t p = 0; p < header.ActiveCount && p < header.Order.size(); ++p) {
         const int channel = header.Order[p];
-        if (channel >= scope::kAnalogueCount)
+        if (channel >= kAnalogueChannels)
             continue;
         shown.push_back(channel);
         const auto line = sensorLine(channel);
@@ -242,14 +241,14 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
         looks.push_back(lookOf(channel));
     }
     scales.push_back({});
-    looks.push_back(lookOf(kLogicChannel));
+    looks.push_back(lookOf(kInputLChannel));
     memory_.reset();
     widget_.scene().setSource(nullptr, {});
     stream_ = std::make_unique<scope::StreamChartSource>(header, std::move(scales));
     const double rate = header.Rate > 0 ? header.Rate : 1;
     widget_.scene().setSource(stream_.get(), {0, rate});
     std::vector<int> seriesChannels = shown;
-    seriesChannels.push_back(kLogicChannel);
+    seriesChannels.push_back(kInputLChannel);
     setLooks(std::move(looks), std::move(seriesChannels));
     if (shown.size() > 1)
         applyTimeShifts(shown, 1 / rate);

@@ -95,7 +95,7 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     connect(length_, &LimitedField::valueChanged, this, [this](double v) {
         if (updating_)
             return;
-        (scope::isRecorder(sweep_.mode) ? sweep_.windowRec : sweep_.recordOsc) =
+        (isRecorder(sweep_.mode) ? sweep_.windowRec : sweep_.recordOsc) =
             static_cast<std::uint32_t>(v);
         refresh();
         emit settingsChanged();
@@ -103,7 +103,7 @@ void SweepPanel::buildSweepGroup(QWidget* group) {
     connect(preTrigger_, &LimitedField::valueChanged, this, [this](double v) {
         if (updating_)
             return;
-        (scope::isRecorder(sweep_.mode) ? sweep_.preTriggerRec : sweep_.preTriggerOsc) =
+        (isRecorder(sweep_.mode) ? sweep_.preTriggerRec : sweep_.preTriggerOsc) =
             static_cast<std::uint32_t>(v);
         refresh();
         emit settingsChanged();
@@ -197,8 +197,8 @@ void SweepPanel::rebuildTriggerMenu() {
     off->setChecked(sweep_.trigger.channel < 0);
     connect(off, &QAction::triggered, this, [choose] { choose(-1); });
     triggerMenu_->addSeparator();
-    for (int ch = 0; ch <= scope::kLogicChannel; ++ch) {
-        if (ch < scope::kAnalogueCount && !channels_.analogue[ch].on)
+    for (int ch = 0; ch <= kInputLChannel; ++ch) {
+        if (ch < kAnalogueChannels && !channels_.analogue[ch].on)
             continue;
         const std::string& caption = channels_.caption(ch);
         QAction* a = triggerMenu_->addAction(q(caption));
@@ -287,8 +287,8 @@ void SweepPanel::refresh() {
     preTrigger_->setToolTip(q(v.preTriggerHint));
     lengthLabel_->setText(q(v.lengthDuration));
     lengthLabel_->setToolTip(q(v.lengthLabelHint));
-    lengthLabel_->setStyleSheet(scope::isRecorder(sweep_.mode) ? QStringLiteral("color: darkred;")
-                                                               : QStringLiteral("color: red;"));
+    lengthLabel_->setStyleSheet(isRecorder(sweep_.mode) ? QStringLiteral("color: darkred;")
+                                                        : QStringLiteral("color: red;"));
     preTriggerLabel_->setText(q(v.preTriggerDuration));
     preTrigger_->setVisible(v.preTriggerShown);
     preTriggerLabel_->setVisible(v.preTriggerShown);

@@ -15,23 +15,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReadTimeoutMs = 2000;
-constexpr int kFirstReadExtraMs = 1000;
 constexpr int kResetSleepMs = 10;
 constexpr auto kPoll = 5ms;
 constexpr auto kRedrawInterval = 25ms;
 constexpr auto kSidecarInterval = 1s;
-constexpr std::uint8_t kRevisionWithSlowStart = 30;
-
-// The first bulk read waits longer on revision 3.0 with the L threshold above 0 V and the
-// pulse detector on (both high bits of the first mux byte).
-int firstReadExtraMs(const device::StreamStartCommand& command, std::uint8_t revision) {
-    const bool thresholdAboveZero = (wordsOf(command).logicWord & 1) != 0;
-    const bool bothHighBits = (command[10] & 0xC0) == 0xC0;
-    return revision == kRevisionWithSlowStart && thresholdAboveZero && bothHighBits
-               ? kFirstReadExtraMs
-               : 0;
-}
-
 // The USB status of the calling thread's failed transfer; -1 (an I/O error) when the link
 // failed without one.
 int failureCode(const device::DeviceLink& link) {
@@ -45,6 +32,13 @@ template <class Done> void pollUntil(Done done) {
 }
 
 } // namespace
+
+int firstReadExtraMs(const device::StreamStartCommand& command,
+                     const device::DeviceCapabilities& capabilities) {
+    const bool thresholdAboveZero = (wordsOf(command).logicWord & 1) != 0;
+    const bool bothHighBits = (command[10] & 0xC0) == 0xC0;
+    return thresholdAboveZero && bothHighBits ? capabilities.slowStreamStartMs : 0;
+}
 
 StreamRecorder::StreamRecorder(device::DeviceLink& link, RecorderTuning tuning)
     : link_(link), tuning_(std::move(tuning)) {}
@@ -60,7 +54,8 @@ int StreamRecorder::start(StreamAcqSettings& settings, const device::Calibration
     wait();
     command_ = device::buildStreamStartCommand(settings, calibration, pulseDetector);
     settings_ = settings;
-    hardwareRevision_ = calibration.hardwareRevision;
+    firstReadExtraMs_ =
+        firstReadExtraMs(command_, device::capabilitiesFor(calibration.hardwareRevision));
     blockBytes_ = settings.BlockBytes;
 
     const std::size_t ringBytes = tuning_.ringBytes ? tuning_.ringBytes : defaultRingBytes();
@@ -160,7 +155,7 @@ void StreamRecorder::readLoop() {
         }
     } else {
         commandSent_ = true;
-        int extraMs = firstReadExtraMs(command_, hardwareRevision_);
+        int extraMs = firstReadExtraMs_;
         while (pipeRunning_.load(std::memory_order_acquire)) {
             const std::uint64_t received = received_.load(std::memory_order_relaxed);
             const std::size_t want =

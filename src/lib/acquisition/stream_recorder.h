@@ -27,6 +27,7 @@
 #include "acquisition/stream_file.h"
 #include "decoding/growing_file_source.h"
 #include "device/calibration.h"
+#include "device/capabilities.h"
 #include "device/device_link.h"
 #include "device/start_commands.h"
 #include "recordings/stream_acq_settings.h"
@@ -52,6 +53,11 @@ struct StreamSummary {
     std::uint64_t peakAvailable = 0; // the most bytes waiting in the ring at a file write
     std::uint64_t triggerPos = 0;    // where the record starts in the device stream
 };
+
+// Extra timeout of the first bulk read: the device's slow stream start, when the command has
+// the L threshold above 0 V and the pulse detector on (both high bits of the first mux byte).
+int firstReadExtraMs(const device::StreamStartCommand& command,
+                     const device::DeviceCapabilities& capabilities);
 
 struct StreamCallbacks {
     // Pacer thread, at most every 25 ms while new bytes come: the stream bytes and samples
@@ -135,7 +141,7 @@ private:
     StreamAcqSettings settings_;
     device::StreamStartCommand command_{};
     StreamCallbacks callbacks_;
-    std::uint8_t hardwareRevision_ = 0;
+    int firstReadExtraMs_ = 0;
     std::size_t writeBlock_ = 0;
     std::uint32_t blockBytes_ = 0;
     std::uint32_t savedRangeWord_ = 0;

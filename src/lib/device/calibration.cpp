@@ -1,5 +1,6 @@
 #include "device/calibration.h"
 
+#include "device/capabilities.h"
 #include "util/byte_io.h"
 #include "util/cp1251.h"
 #include "util/rounding.h"
@@ -15,14 +16,9 @@ constexpr std::size_t kIdentityKeyCapacity = 32;
 constexpr std::size_t kDateCapacity = 10;
 constexpr std::size_t kReservedBytes = 16;
 
-// Nominal full scale in volts per range code.
-constexpr std::array<double, kRangeCount> kFullScaleOld = {1000, 500, 200, 80, 30, 16, 5, 2};
-constexpr std::array<double, kRangeCount> kFullScaleNew = {500, 200, 50, 16, 5, 2, 1, 0.5};
-constexpr double kFullScaleNewChannels5to8Range7 = 0.2;
-
 int tableIndex(int range, int channel) {
-    return std::clamp(range, 0, kRangeCount - 1) * kAnalogueChannelCount +
-           std::clamp(channel, 0, kAnalogueChannelCount - 1);
+    return std::clamp(range, 0, kRangeCount - 1) * kAnalogueChannels +
+           std::clamp(channel, 0, kAnalogueChannels - 1);
 }
 
 template <std::size_t N> void readDoubles(ByteReader& in, std::array<double, N>& table) {
@@ -127,12 +123,10 @@ std::vector<std::uint8_t> encodeCalibrationBlock(const Calibration& c) {
 }
 
 int ChooseRange(const Calibration& calibration, int channel, double volts) {
-    const bool newer = calibration.hardwareRevision >= kNewHardwareRevision;
-    const auto& fullScale = newer ? kFullScaleNew : kFullScaleOld;
+    const DeviceCapabilities& caps = capabilitiesFor(calibration.hardwareRevision);
     for (int code = kRangeCount - 1; code >= 0; --code) {
-        double scale = fullScale[code];
-        if (newer && code == kRangeCount - 1 && channel >= 4 && channel < kAnalogueChannelCount)
-            scale = kFullScaleNewChannels5to8Range7;
+        const bool top5to8 = code == kRangeCount - 1 && channel >= 4 && channel < kAnalogueChannels;
+        const double scale = top5to8 ? caps.topFullScaleChannels5to8 : caps.fullScale[code];
         if (scale >= volts)
             return code;
     }

@@ -2,6 +2,8 @@
 // The device's calibration and identity block, and the conversions between volts and device
 // codes that the working calibration serves.
 
+#include "recordings/channels.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +15,10 @@ namespace harvik::device {
 
 inline constexpr std::size_t kCalibrationBlockBytes = 2578;
 inline constexpr int kRangeCount = 8;
-inline constexpr int kAnalogueChannelCount = 8;
 inline constexpr std::uint8_t kDefaultHardwareRevision = 20;
-// From this revision on the device has the newer range set and an auxiliary controller to stop.
-inline constexpr std::uint8_t kNewHardwareRevision = 30;
 
 // Offsets and gains per [range * 8 + channel].
-using ChannelTable = std::array<double, kRangeCount * kAnalogueChannelCount>;
+using ChannelTable = std::array<double, kRangeCount * kAnalogueChannels>;
 using ProbeTable = std::array<double, kRangeCount>;
 
 enum class ConverterPath { First, Second };
@@ -61,8 +60,9 @@ CalibrationRead parseCalibrationBlock(std::span<const std::uint8_t> block);
 // The block layout for a calibration (for tests and the simulated device).
 std::vector<std::uint8_t> encodeCalibrationBlock(const Calibration& calibration);
 
-// Range code 0-7 whose nominal full scale is the smallest one that still holds `volts`; 0 when
-// none does. Index 8 (input L) uses the full scales of channels 1-4.
+// Range code 0-7 whose nominal full scale (of the calibration's revision) is the smallest one
+// that still holds `volts`; 0 when none does. Index 8 (input L) uses the full scales of channels
+// 1-4.
 int ChooseRange(const Calibration& calibration, int channel, double volts);
 
 // round((volts - A) / C) on path 1 (B and D on path 2); without `absolute` the offset is left

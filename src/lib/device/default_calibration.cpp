@@ -8,7 +8,7 @@
 namespace harvik::device {
 namespace {
 
-using Row = std::array<double, kAnalogueChannelCount>;
+using Row = std::array<double, kAnalogueChannels>;
 
 constexpr Row kOffset1Range0 = {-526.347371611983, -527.329024303074, -530.826025179856,
                                 -537.008045851528, -538.52602189781,  -539.50226691042,
@@ -55,12 +55,12 @@ constexpr ChannelTable buildTable(const Row& range0, const Row& range7,
                                   const std::array<double, 6>& typical, const Row& factor) {
     ChannelTable table{};
     const double range0Mean = mean(range0);
-    for (int ch = 0; ch < kAnalogueChannelCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         table[ch] = range0[ch] * factor[ch];
         for (int r = 1; r <= 6; ++r)
-            table[r * kAnalogueChannelCount + ch] =
+            table[r * kAnalogueChannels + ch] =
                 typical[r - 1] * (range0[ch] / range0Mean) * factor[ch];
-        table[7 * kAnalogueChannelCount + ch] = range7[ch] * factor[ch];
+        table[7 * kAnalogueChannels + ch] = range7[ch] * factor[ch];
     }
     return table;
 }

@@ -18,13 +18,13 @@ DeviceStartReport DeviceSession::start() {
 
 bool DeviceSession::prepareAttached() {
     const bool missing = readCalibration();
-    if (newerHardware())
+    if (capabilities().auxiliaryController)
         (void)link_.aux(auxStop(kAuxStopPauseMs)); // a failure leaves the generator as it is
     return missing;
 }
 
 void DeviceSession::stop() {
-    if (newerHardware())
+    if (capabilities().auxiliaryController)
         (void)link_.aux(auxStop(kAuxStopPauseMs)); // closing goes on whether or not it answered
     link_.reset(kStopResetSleepMs);
     link_.close();
@@ -44,8 +44,8 @@ bool DeviceSession::readCalibration() {
     return calibrationMissing_;
 }
 
-bool DeviceSession::newerHardware() const {
-    return calibration_.hardwareRevision >= kNewHardwareRevision;
+const DeviceCapabilities& DeviceSession::capabilities() const {
+    return capabilitiesFor(calibration_.hardwareRevision);
 }
 
 DeviceIdentity DeviceSession::identity() const {

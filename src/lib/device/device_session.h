@@ -4,6 +4,7 @@
 // started from that thread.
 
 #include "device/calibration.h"
+#include "device/capabilities.h"
 #include "device/device_link.h"
 #include "util/result.h"
 
@@ -55,22 +56,23 @@ public:
     DeviceLink& link() { return link_; }
 
     // Opens the device (waiting 1 ms), reads the calibration whether or not that worked, and on
-    // newer hardware stops the generator's auxiliary controller.
+    // a device with an auxiliary controller stops the generator.
     DeviceStartReport start();
     // The device went away: its calibration is missing until one is read from the device that
     // comes back (which may be another unit).
     void deviceLeft() { calibrationMissing_ = true; }
-    // Reads the calibration and on newer hardware stops the generator: the start's steps after
+    // Reads the calibration and stops the generator if there is one: the start's steps after
     // the open, and what a device attached later needs. True when the defaults are in use.
     bool prepareAttached();
-    // On newer hardware stops the generator, then resets (10 ms) and closes the device.
+    // Stops the generator if there is one, then resets (10 ms) and closes the device.
     void stop();
 
     // Reads the calibration and identity block (code 28); true when the defaults are in use.
     bool readCalibration();
     const Calibration& calibration() const { return calibration_; }
     bool calibrationMissing() const { return calibrationMissing_; }
-    bool newerHardware() const;
+    // What the revision of the working calibration offers.
+    const DeviceCapabilities& capabilities() const;
 
     DeviceIdentity identity() const;
     // Reads the block again while it is missing, as the About window does.

@@ -90,7 +90,7 @@ CommandFrame setRangesFrame(std::uint32_t rangeWord) {
     return frame;
 }
 
-std::uint32_t packRangeWord(std::span<const std::uint8_t, 9> ranges) {
+std::uint32_t packRangeWord(std::span<const std::uint8_t, kRangeEntries> ranges) {
     std::uint32_t word = 0;
     for (std::size_t i = 0; i < ranges.size(); ++i)
         word |= std::uint32_t{ranges[i] & 7u} << (3 * i);

@@ -3,6 +3,7 @@
 // control OUT transfer; answers come on bulk IN endpoint 0x81. Pure encoding, no I/O.
 
 #include "device/transport.h"
+#include "recordings/acq_fields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +77,7 @@ CommandFrame memoryReadFrame(std::uint8_t page, std::uint16_t offset, std::uint3
 CommandFrame setRangesFrame(std::uint32_t rangeWord);
 
 // Range codes (0-7) of channels 1-8 and input L packed three bits each, channel i at bit 3i.
-std::uint32_t packRangeWord(std::span<const std::uint8_t, 9> ranges);
+std::uint32_t packRangeWord(std::span<const std::uint8_t, kRangeEntries> ranges);
 void appendRangeWord(CommandFrame& frame, std::uint32_t rangeWord);
 
 } // namespace harvik::device

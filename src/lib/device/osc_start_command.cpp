@@ -21,7 +21,7 @@ struct MuxPair {
     int first;
     int second;
 };
-constexpr std::array<std::array<MuxPair, 4>, 9> kOscMuxPairs = {{
+constexpr std::array<std::array<MuxPair, 4>, kAnalogueChannels + 1> kOscMuxPairs = {{
     {{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},
     {{{0, 0}, {-1, -1}, {-1, -1}, {-1, -1}}},
     {{{0, 1}, {-1, -1}, {-1, -1}, {-1, -1}}},

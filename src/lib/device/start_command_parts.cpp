@@ -7,8 +7,10 @@
 namespace harvik::device::start_parts {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kMuxFirst = {0x00, 0x20, 0x01, 0x21, 0x02, 0x22, 0x03, 0x23};
-constexpr std::array<std::uint8_t, 8> kMuxSecond = {0x14, 0x04, 0x10, 0x00, 0x08, 0x18, 0x0C, 0x1C};
+constexpr std::array<std::uint8_t, kAnalogueChannels> kMuxFirst = {0x00, 0x20, 0x01, 0x21,
+                                                                   0x02, 0x22, 0x03, 0x23};
+constexpr std::array<std::uint8_t, kAnalogueChannels> kMuxSecond = {0x14, 0x04, 0x10, 0x00,
+                                                                    0x08, 0x18, 0x0C, 0x1C};
 
 std::uint8_t rangeCode(std::uint8_t stored) {
     return std::min<std::uint8_t>(stored, 7);
@@ -16,7 +18,7 @@ std::uint8_t rangeCode(std::uint8_t stored) {
 
 } // namespace
 
-int enableDefaultChannel(std::array<std::uint8_t, 8>& enabled) {
+int enableDefaultChannel(ChannelBytes& enabled) {
     const auto n = static_cast<int>(
         std::count_if(enabled.begin(), enabled.end(), [](std::uint8_t e) { return e != 0; }));
     if (n > 0)
@@ -29,8 +31,7 @@ TriggerKind triggerKindOf(std::uint8_t storedKind) {
     return storedKind <= 3 ? static_cast<TriggerKind>(storedKind) : TriggerKind::None;
 }
 
-std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
-                                                 const std::array<std::uint8_t, 8>& enabled,
+std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind, const ChannelBytes& enabled,
                                                  std::uint8_t requested) {
     if (kind != TriggerKind::Level && kind != TriggerKind::Difference)
         return std::nullopt;
@@ -42,9 +43,8 @@ std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
     return std::nullopt;
 }
 
-std::array<std::uint8_t, 8> channelOrder(const std::array<std::uint8_t, 8>& enabled,
-                                         std::optional<std::uint8_t> triggerChannel) {
-    std::array<std::uint8_t, 8> order{};
+ChannelBytes channelOrder(const ChannelBytes& enabled, std::optional<std::uint8_t> triggerChannel) {
+    ChannelBytes order{};
     std::size_t n = 0;
     if (triggerChannel)
         order[n++] = *triggerChannel;
@@ -59,8 +59,8 @@ std::uint8_t muxByte(std::uint8_t first, std::uint8_t second, bool pulseDetector
                                      kMuxSecond[second & 7]);
 }
 
-std::uint32_t rangeWordOf(const std::array<std::uint8_t, 9>& ranges) {
-    std::array<std::uint8_t, 9> codes{};
+std::uint32_t rangeWordOf(const RangeBytes& ranges) {
+    RangeBytes codes{};
     std::transform(ranges.begin(), ranges.end(), codes.begin(), rangeCode);
     return packRangeWord(codes);
 }

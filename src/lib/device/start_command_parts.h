@@ -13,19 +13,17 @@
 namespace harvik::device::start_parts {
 
 // Number of enabled channels; with none enabled, channel 1 is enabled (and written back).
-int enableDefaultChannel(std::array<std::uint8_t, 8>& enabled);
+int enableDefaultChannel(ChannelBytes& enabled);
 
 // Clamps the kind to a known one (an unknown kind records without trigger).
 TriggerKind triggerKindOf(std::uint8_t storedKind);
 
 // Kinds 1 and 2 trigger on a channel: the requested one if enabled, else the lowest enabled one.
-std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind,
-                                                 const std::array<std::uint8_t, 8>& enabled,
+std::optional<std::uint8_t> chooseTriggerChannel(TriggerKind kind, const ChannelBytes& enabled,
                                                  std::uint8_t requested);
 
 // The trigger channel first, then the other enabled channels ascending; the rest 0.
-std::array<std::uint8_t, 8> channelOrder(const std::array<std::uint8_t, 8>& enabled,
-                                         std::optional<std::uint8_t> triggerChannel);
+ChannelBytes channelOrder(const ChannelBytes& enabled, std::optional<std::uint8_t> triggerChannel);
 
 // Writes Order and the calibration entries (tables A-D at the range of the channel) of every
 // active position into a sweep or stream header; positions past the active count are zero.
@@ -60,7 +58,7 @@ std::optional<std::uint8_t> settleTriggerChannel(Header& header, TriggerKind kin
 // 0x80 | 0x40 with the pulse detector | MuxFirst[first] | MuxSecond[second].
 std::uint8_t muxByte(std::uint8_t first, std::uint8_t second, bool pulseDetector);
 
-std::uint32_t rangeWordOf(const std::array<std::uint8_t, 9>& ranges);
+std::uint32_t rangeWordOf(const RangeBytes& ranges);
 
 inline void putBigEndian16(std::span<std::uint8_t> at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>((value >> 8) & 0xFF);

@@ -2,6 +2,7 @@
 // Field groups shared by the sweep and the stream header: the per-channel bytes, the channel
 // order and the four calibration arrays, with their readers, writers and consistency checks.
 
+#include "recordings/channels.h"
 #include "util/byte_io.h"
 
 #include <array>
@@ -10,8 +11,7 @@
 
 namespace harvik {
 
-inline constexpr std::size_t kAnalogueChannels = 8;
-inline constexpr std::size_t kRangeEntries = 9; // channels 1-8 and input L
+inline constexpr std::size_t kRangeEntries = kInputLChannel + 1; // channels 1-8 and input L
 
 using ChannelBytes = std::array<std::uint8_t, kAnalogueChannels>;
 using RangeBytes = std::array<std::uint8_t, kRangeEntries>;

@@ -4,6 +4,7 @@
 // axis with its three boxes.
 
 #include "recordings/box_position.h"
+#include "recordings/channels.h"
 
 #include <array>
 #include <cstddef>
@@ -12,7 +13,6 @@
 
 namespace harvik {
 
-inline constexpr std::uint8_t kInputLChannel = 8;
 inline constexpr std::size_t kCaptionChars = 30;
 inline constexpr std::size_t kSensorIdChars = 32;
 inline constexpr std::size_t kThresholdChars = 6;

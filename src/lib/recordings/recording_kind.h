@@ -7,7 +7,8 @@
 
 namespace harvik {
 
-// Settings key ModeMet; the first chunk of a recording file has identifier kind + 1.
+// The measuring mode, and the kind of recording it makes. Settings key ModeMet; the first chunk
+// of a recording file has identifier kind + 1.
 enum class RecordingKind : std::uint8_t { Oscilloscope = 0, Frames = 1, Recorder = 2 };
 
 // A stored kind byte (ModeMet, or a first chunk identifier minus one); empty when unknown.
@@ -15,6 +16,10 @@ constexpr std::optional<RecordingKind> toRecordingKind(std::uint8_t value) {
     if (value > static_cast<std::uint8_t>(RecordingKind::Recorder))
         return std::nullopt;
     return static_cast<RecordingKind>(value);
+}
+
+constexpr bool isRecorder(RecordingKind kind) {
+    return kind == RecordingKind::Recorder;
 }
 
 enum class DataSourceState : std::uint8_t {

@@ -10,20 +10,20 @@ namespace {
 constexpr std::uint8_t kRangeCodeMask = 0x07;
 
 LogicInput logicInput(const AcqInputs& in, const RangeBytes& codes) {
-    return {in.channels.logic.threshold, codes[kLogicChannel] & kRangeCodeMask,
+    return {in.channels.logic.threshold, codes[kInputLChannel] & kRangeCodeMask,
             in.channels.logic.analogueUse};
 }
 
 ChannelBytes enabledChannels(const ChannelSetup& channels) {
     ChannelBytes enabled{};
-    for (int ch = 0; ch < kAnalogueCount; ++ch)
+    for (int ch = 0; ch < kAnalogueChannels; ++ch)
         enabled[ch] = channels.analogue[ch].on ? 1 : 0;
     return enabled;
 }
 
 DeviceTrigger encode(const AcqInputs& in, const RangeBytes& codes) {
     const TriggerSettings& t = in.sweep.trigger;
-    const bool analogueSource = t.channel >= 0 && t.channel < kAnalogueCount;
+    const bool analogueSource = t.channel >= 0 && t.channel < kAnalogueChannels;
     const ChannelConversion source =
         analogueSource
             ? conversionFor(in.sensors.findSensor(in.channels.analogue[t.channel].sensorId))

@@ -9,7 +9,7 @@ namespace {
 using chart::AxisFlag;
 
 // The channel colours (0x00BBGGRR): 1-8, then input L.
-constexpr std::array<std::uint32_t, 9> kChannelColours = {
+constexpr std::array<std::uint32_t, kInputLChannel + 1> kChannelColours = {
     0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x803030, 0x808000, 0x8000FF, 0xFF0080, 0x00C000,
 };
 

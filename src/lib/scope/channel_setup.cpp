@@ -1,5 +1,6 @@
 #include "scope/channel_setup.h"
 
+#include "device/capabilities.h"
 #include "scope/case_text.h"
 #include "scope/level_field.h"
 
@@ -13,7 +14,7 @@ constexpr std::uint8_t kLogicDifferentialBit = 0x08;
 constexpr std::uint8_t kLogicAmplifierBit = 0x10;
 
 bool isAnalogue(int channel) {
-    return channel >= 0 && channel < kAnalogueCount;
+    return channel >= 0 && channel < kAnalogueChannels;
 }
 
 } // namespace
@@ -27,9 +28,9 @@ std::string channelSection(int channel) {
 }
 
 ChannelSetup::ChannelSetup() {
-    for (int ch = 0; ch < kAnalogueCount; ++ch)
+    for (int ch = 0; ch < kAnalogueChannels; ++ch)
         analogue[ch].caption = defaultCaption(ch);
-    for (int ch = 0; ch <= kLogicChannel; ++ch)
+    for (int ch = 0; ch <= kInputLChannel; ++ch)
         axes[ch] = defaultChannelAxis(ch);
 }
 
@@ -43,7 +44,7 @@ bool ChannelSetup::switchEnabled(int channel) const {
 
 bool ChannelSetup::setOn(int channel, bool on) {
     bool* flag = isAnalogue(channel)            ? &analogue[channel].on
-                 : channel == kLogicChannel     ? &logic.on
+                 : channel == kInputLChannel    ? &logic.on
                  : channel == kReferenceChannel ? &referenceOn
                                                 : nullptr;
     if (flag == nullptr || *flag == on || (!on && !switchEnabled(channel)))
@@ -56,7 +57,7 @@ bool ChannelSetup::onlyCurrentOn() {
     if (!isAnalogue(activeTab))
         return false;
     bool changed = !analogue[activeTab].on;
-    for (int ch = 0; ch < kAnalogueCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         changed = changed || (ch != activeTab && analogue[ch].on);
         analogue[ch].on = ch == activeTab;
     }
@@ -98,16 +99,16 @@ void ChannelSetup::setThreshold(double threshold) {
 std::string ChannelSetup::tabLabel(int channel) const {
     if (channel == kReferenceChannel)
         return "E";
-    if (channel == kLogicChannel)
+    if (channel == kInputLChannel)
         return std::string(logic.analogueUse ? "A" : "L") +
                (logic.autoFirstCylinderMark ? "'" : "");
-    if (channel == kAnalogueCount - 1 && differentialInput)
+    if (channel == kAnalogueChannels - 1 && differentialInput)
         return "D";
     return std::to_string(channel + 1);
 }
 
 const std::string& ChannelSetup::caption(int channel) const {
-    if (channel == kLogicChannel)
+    if (channel == kInputLChannel)
         return logic.caption;
     if (channel == kReferenceChannel)
         return referenceCaption_;
@@ -117,20 +118,20 @@ const std::string& ChannelSetup::caption(int channel) const {
 RangeBytes ChannelSetup::rangeCodes(const device::Calibration& calibration,
                                     const sensors::SensorCatalogue& sensors) const {
     RangeBytes codes{};
-    for (int ch = 0; ch < kAnalogueCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         const ChannelConversion conversion =
             conversionFor(sensors.findSensor(analogue[ch].sensorId));
         const double amplitude =
             inputAmplitude(conversion, rangeSeriesFor(conversion), analogue[ch].range);
         codes[ch] = static_cast<std::uint8_t>(device::ChooseRange(calibration, ch, amplitude));
     }
-    codes[kLogicChannel] =
-        static_cast<std::uint8_t>(device::ChooseRange(calibration, kLogicChannel, logic.range));
-    if (calibration.hardwareRevision >= device::kNewHardwareRevision) {
+    codes[kInputLChannel] =
+        static_cast<std::uint8_t>(device::ChooseRange(calibration, kInputLChannel, logic.range));
+    if (device::capabilitiesFor(calibration.hardwareRevision).channel8InputModes) {
         if (differentialInput)
-            codes[kLogicChannel] |= kLogicDifferentialBit;
+            codes[kInputLChannel] |= kLogicDifferentialBit;
         if (amplifierX5)
-            codes[kLogicChannel] |= kLogicAmplifierBit;
+            codes[kInputLChannel] |= kLogicAmplifierBit;
         if (!analogue[6].on)
             codes[6] = codes[7];
     }
@@ -138,7 +139,7 @@ RangeBytes ChannelSetup::rangeCodes(const device::Calibration& calibration,
 }
 
 void ChannelSetup::load(const IniFile& ini, bool withIds) {
-    for (int ch = 0; ch < kAnalogueCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         AnalogueChannel& a = analogue[ch];
         const std::string section = channelSection(ch);
         a.on = ini.readBool(kOscSection, "Ch" + std::to_string(ch), a.on);
@@ -148,11 +149,11 @@ void ChannelSetup::load(const IniFile& ini, bool withIds) {
         a.caption = ini.readString(section, "Caption", a.caption);
         a.inverse = ini.readBool(section, "Inverse", a.inverse);
     }
-    const std::string ch8 = channelSection(kAnalogueCount - 1);
+    const std::string ch8 = channelSection(kAnalogueChannels - 1);
     differentialInput = ini.readBool(ch8, "Mux", differentialInput);
     amplifierX5 = ini.readBool(ch8, "Pga", amplifierX5);
 
-    const std::string l = channelSection(kLogicChannel);
+    const std::string l = channelSection(kInputLChannel);
     logic.on = ini.readBool(kOscSection, "Ch8", logic.on);
     if (withIds)
         logic.probeId = ini.readString(l, "ID", logic.probeId);
@@ -165,7 +166,7 @@ void ChannelSetup::load(const IniFile& ini, bool withIds) {
     referenceOn = ini.readBool(kOscSection, "Ch9", referenceOn);
     activeTab = static_cast<int>(
         std::clamp<std::int64_t>(ini.readInt(kOscSection, "ChActive", activeTab), 0, 9));
-    for (int ch = 0; ch <= kLogicChannel; ++ch)
+    for (int ch = 0; ch <= kInputLChannel; ++ch)
         loadChannelAxis(ini, channelSection(ch), axes[ch]);
     // At least one analogue channel stays on.
     if (activeAnalogueCount() == 0)
@@ -173,7 +174,7 @@ void ChannelSetup::load(const IniFile& ini, bool withIds) {
 }
 
 void ChannelSetup::save(IniFile& ini, bool withIds) const {
-    for (int ch = 0; ch < kAnalogueCount; ++ch) {
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         const AnalogueChannel& a = analogue[ch];
         const std::string section = channelSection(ch);
         ini.writeBool(kOscSection, "Ch" + std::to_string(ch), a.on);
@@ -183,11 +184,11 @@ void ChannelSetup::save(IniFile& ini, bool withIds) const {
         ini.writeString(section, "Caption", a.caption);
         ini.writeBool(section, "Inverse", a.inverse);
     }
-    const std::string ch8 = channelSection(kAnalogueCount - 1);
+    const std::string ch8 = channelSection(kAnalogueChannels - 1);
     ini.writeBool(ch8, "Mux", differentialInput);
     ini.writeBool(ch8, "Pga", amplifierX5);
 
-    const std::string l = channelSection(kLogicChannel);
+    const std::string l = channelSection(kInputLChannel);
     ini.writeBool(kOscSection, "Ch8", logic.on);
     if (withIds)
         ini.writeString(l, "ID", logic.probeId);
@@ -199,7 +200,7 @@ void ChannelSetup::save(IniFile& ini, bool withIds) const {
     ini.writeBool(l, "LhAutoLfc", logic.autoFirstCylinderMark);
     ini.writeBool(kOscSection, "Ch9", referenceOn);
     ini.writeInt(kOscSection, "ChActive", activeTab);
-    for (int ch = 0; ch <= kLogicChannel; ++ch)
+    for (int ch = 0; ch <= kInputLChannel; ++ch)
         saveChannelAxis(ini, channelSection(ch), axes[ch]);
 }
 
@@ -213,7 +214,7 @@ std::string switchHint(int channel, bool recordingShown) {
     if (channel == kReferenceChannel)
         return "Показать / скрыть график эталона (Alt+0)";
     const std::string digit = std::to_string(channel + 1);
-    if (channel == kLogicChannel)
+    if (channel == kInputLChannel)
         return "Показать / скрыть график канала (Alt+" + digit + ")";
     return recordingShown ? "Показать / скрыть график канала (Alt+" + digit +
                                 "). Скрыть все аналоговые каналы кроме текущего (Alt+A)"
@@ -222,7 +223,7 @@ std::string switchHint(int channel, bool recordingShown) {
 }
 
 std::string rangeHint(int channel, const std::string& unit) {
-    if (channel == kLogicChannel)
+    if (channel == kInputLChannel)
         return "Выберете диапазон входа логического канала " + unit;
     if (channel == kReferenceChannel)
         return "Выберете размах графика эталона " + unit;

@@ -5,9 +5,9 @@
 
 #include "device/calibration.h"
 #include "recordings/acq_fields.h"
+#include "recordings/channels.h"
 #include "scope/channel_axes.h"
 #include "scope/channel_conversion.h"
-#include "scope/measure_mode.h"
 #include "sensors/catalogue.h"
 #include "util/ini_file.h"
 
@@ -48,13 +48,13 @@ class ChannelSetup {
 public:
     ChannelSetup();
 
-    std::array<AnalogueChannel, kAnalogueCount> analogue;
+    std::array<AnalogueChannel, kAnalogueChannels> analogue;
     LogicChannel logic;
     bool referenceOn = false;
     bool differentialInput = false;                  // channel 8 measures K8 - K7
     bool amplifierX5 = false;                        // channel 8's extra amplifier
     int activeTab = 0;                               // 0-7 analogue, 8 logic, 9 reference
-    std::array<ChannelAxis, kLogicChannel + 1> axes; // channels 1-8 and input L
+    std::array<ChannelAxis, kInputLChannel + 1> axes; // channels 1-8 and input L
 
     int activeAnalogueCount() const;
     // The on/off button of a channel is disabled when it is the only analogue channel on.

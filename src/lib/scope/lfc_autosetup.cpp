@@ -1,7 +1,5 @@
 #include "scope/lfc_autosetup.h"
 
-#include "device/calibration.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +7,7 @@
 namespace harvik::scope {
 namespace {
 
-constexpr int kTopIndex = 7;
+constexpr int kTopIndex = device::kRangeCount - 1;
 constexpr std::size_t kMeanWidth = 5;
 constexpr std::size_t kEndGuard = 500;
 constexpr std::size_t kScanHalf = 500;
@@ -18,36 +16,23 @@ constexpr double kLowFraction = 0.1;
 constexpr double kHighFraction = 0.3;
 constexpr double kKeepLower = 0.7;
 
-struct Tables {
-    std::array<double, 8> nominal;
-    std::array<double, 8> fit;
-    double f1;
-    double f2;
-    int firstIndex;
-};
-constexpr Tables kOldTables = {
-    {1000, 500, 200, 80, 30, 16, 5, 2}, {1082, 540, 209, 86, 33, 19, 6.5, 2.3}, 1.75, 0.85, 5};
-constexpr Tables kNewTables = {
-    {500, 200, 50, 16, 5, 2, 1, 0.5}, {559, 216, 61, 19.7, 6.71, 2.4, 1.12, 0.56}, 1.5, 0.75, 3};
-
-const Tables& tablesFor(std::uint8_t revision) {
-    return revision >= device::kNewHardwareRevision ? kNewTables : kOldTables;
-}
-
 struct PassResult {
     int index = 0;
     LfcPeak peak;
 };
 
-// One pass of the range search from `start`; empty when cancelled.
-std::optional<PassResult> runPass(LfcMeasurer& measurer, const Tables& t, int start, int polarity) {
-    std::array<std::optional<LfcPeak>, 8> measured;
+// One pass of the range search from the search's first code; empty when cancelled.
+std::optional<PassResult> runPass(LfcMeasurer& measurer, const device::DeviceCapabilities& caps,
+                                  int polarity) {
+    const auto& nominal = caps.fullScale;
+    const device::InputLSearch& t = caps.inputLSearch;
+    std::array<std::optional<LfcPeak>, device::kRangeCount> measured;
     const auto lowerRule = [&](int r) {
-        const bool takeLower = std::fabs(measured[r - 1]->value) * kKeepLower > t.nominal[r];
+        const bool takeLower = std::fabs(measured[r - 1]->value) * kKeepLower > nominal[r];
         const int chosen = takeLower ? r - 1 : r;
         return PassResult{chosen, *measured[chosen]};
     };
-    int r = start;
+    int r = t.firstCode;
     bool first = true;
     for (;;) {
         auto volts = measurer.measure(r, polarity, first);
@@ -56,7 +41,7 @@ std::optional<PassResult> runPass(LfcMeasurer& measurer, const Tables& t, int st
             return std::nullopt;
         measured[r] = lfcPeak(*volts);
         const double peak = std::fabs(measured[r]->value);
-        if (peak > t.nominal[r]) {
+        if (peak > nominal[r]) {
             if (r == 0)
                 return PassResult{r, *measured[r]};
             if (!measured[r - 1]) {
@@ -66,8 +51,8 @@ std::optional<PassResult> runPass(LfcMeasurer& measurer, const Tables& t, int st
             return lowerRule(r);
         }
         const auto fits = [&](int i) {
-            return i == kTopIndex || t.f1 * t.fit[i] < peak ||
-                   t.f2 * t.fit[std::min(i + 1, kTopIndex)] < peak;
+            return i == kTopIndex || t.upperFactor * t.fit[i] < peak ||
+                   t.lowerFactor * t.fit[std::min(i + 1, kTopIndex)] < peak;
         };
         if (fits(r))
             return PassResult{r, *measured[r]};
@@ -83,8 +68,8 @@ std::optional<PassResult> runPass(LfcMeasurer& measurer, const Tables& t, int st
 
 } // namespace
 
-int lfcProgressSteps(std::uint8_t revision) {
-    return revision >= device::kNewHardwareRevision ? 16 : 8;
+int lfcProgressSteps(const device::DeviceCapabilities& capabilities) {
+    return device::kRangeCount * (capabilities.inputLSearch.polarityPasses ? 2 : 1);
 }
 
 LfcPeak lfcPeak(std::span<const double> volts) {
@@ -109,9 +94,10 @@ LfcPeak lfcPeak(std::span<const double> volts) {
     return out;
 }
 
-bool lfcShapeAccepted(const LfcPeak& peak, int range, std::uint8_t revision) {
+bool lfcShapeAccepted(const LfcPeak& peak, int range,
+                      const device::DeviceCapabilities& capabilities) {
     const double p = std::fabs(peak.value);
-    if (p < tablesFor(revision).fit[std::clamp(range, 0, kTopIndex)] / 4)
+    if (p < capabilities.inputLSearch.fit[std::clamp(range, 0, kTopIndex)] / 4)
         return true;
     const std::size_t n = peak.means.size();
     if (peak.position < kEndGuard || peak.position + kEndGuard >= n)
@@ -147,21 +133,20 @@ bool lfcShapeAccepted(const LfcPeak& peak, int range, std::uint8_t revision) {
     return pulses <= 2 && interrupted < 2;
 }
 
-std::optional<LfcResult> runLfcSetup(LfcMeasurer& measurer, std::uint8_t revision,
+std::optional<LfcResult> runLfcSetup(LfcMeasurer& measurer,
+                                     const device::DeviceCapabilities& capabilities,
                                      const LfcOptions& options) {
-    const Tables& t = tablesFor(revision);
-    const bool newer = revision >= device::kNewHardwareRevision;
-    auto first = runPass(measurer, t, t.firstIndex, 0);
+    auto first = runPass(measurer, capabilities, 0);
     if (!first)
         return std::nullopt;
     PassResult chosen = *first;
     double polarity = first->peak.value < 0 ? -1 : 1;
     bool resetDevice = false;
-    const bool acceptFirst =
-        !newer || (!options.positiveOnly && first->index >= 1 && first->index <= 5 &&
-                   lfcShapeAccepted(first->peak, first->index, revision));
+    const bool acceptFirst = !capabilities.inputLSearch.polarityPasses ||
+                             (!options.positiveOnly && first->index >= 1 && first->index <= 5 &&
+                              lfcShapeAccepted(first->peak, first->index, capabilities));
     if (!acceptFirst) {
-        auto second = runPass(measurer, t, t.firstIndex, 1);
+        auto second = runPass(measurer, capabilities, 1);
         if (!second)
             return std::nullopt;
         if (std::fabs(first->peak.value) > std::fabs(second->peak.value)) {
@@ -175,7 +160,7 @@ std::optional<LfcResult> runLfcSetup(LfcMeasurer& measurer, std::uint8_t revisio
     }
     LfcResult result;
     result.rangeIndex = chosen.index;
-    result.range = t.nominal[chosen.index];
+    result.range = capabilities.fullScale[chosen.index];
     result.threshold = polarity * 0.5 * result.range;
     result.analogueUse = !options.logicOnlyNoAnalogue;
     result.resetDevice = resetDevice;

@@ -3,6 +3,7 @@
 // several ranges, picks the range that holds the mark's pulses best and a threshold at half of
 // it. The measurements come through an interface so that the search runs without a device.
 
+#include "device/capabilities.h"
 #include "scope/channel_setup.h"
 
 #include <cstdint>
@@ -41,8 +42,9 @@ struct LfcResult {
     bool resetDevice = false;
 };
 
-// Progress steps of the set-up window: 8 below revision 30, 16 from it on.
-int lfcProgressSteps(std::uint8_t revision);
+// Progress steps of the set-up window: one per range code and pass (8, or 16 with a second
+// polarity pass).
+int lfcProgressSteps(const device::DeviceCapabilities& capabilities);
 
 // The peak of a measurement: the largest magnitude of the 5-sample moving mean, with its sign.
 struct LfcPeak {
@@ -53,10 +55,12 @@ struct LfcPeak {
 LfcPeak lfcPeak(std::span<const double> volts);
 
 // The pulse shape check of a peak at range index `range`.
-bool lfcShapeAccepted(const LfcPeak& peak, int range, std::uint8_t revision);
+bool lfcShapeAccepted(const LfcPeak& peak, int range,
+                      const device::DeviceCapabilities& capabilities);
 
 // Runs the search; empty when cancelled (nothing is to change).
-std::optional<LfcResult> runLfcSetup(LfcMeasurer& measurer, std::uint8_t revision,
+std::optional<LfcResult> runLfcSetup(LfcMeasurer& measurer,
+                                     const device::DeviceCapabilities& capabilities,
                                      const LfcOptions& options);
 
 // The result on the logic channel: no probe, caption "МПЦ (авто)", range, threshold, pulse

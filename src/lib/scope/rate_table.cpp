@@ -22,7 +22,7 @@ int slotCount(int n) {
     return n <= 4 ? 4 : 8;
 }
 
-double rateLimit(MeasureMode mode, int activeAnalogue) {
+double rateLimit(RecordingKind mode, int activeAnalogue) {
     const int n = std::max(activeAnalogue, 1);
     if (isRecorder(mode))
         return kRecorderTopRate / n;

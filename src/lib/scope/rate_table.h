@@ -2,7 +2,7 @@
 // The 43 sample rates of the rate selector, their labels and hints, and the highest rate the
 // device allows for a channel count in each mode.
 
-#include "scope/measure_mode.h"
+#include "recordings/recording_kind.h"
 
 #include <array>
 #include <cstddef>
@@ -24,7 +24,7 @@ int slotCount(int activeAnalogue);
 
 // Highest selectable rate: oscilloscope and frame (2 MHz for s <= 2, else 1 MHz) / s; recorder
 // 500 kHz / n. A count of 0 is taken as 1.
-double rateLimit(MeasureMode mode, int activeAnalogue);
+double rateLimit(RecordingKind mode, int activeAnalogue);
 
 // Index of the highest table rate not above limit (0 when even the lowest is above it).
 std::size_t highestRateIndex(double limit);

@@ -9,11 +9,11 @@ namespace harvik::scope {
 void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
     std::vector<ChannelSettings>& stored = record.channels();
     stored.clear();
-    for (int c = 0; c <= kLogicChannel; ++c) {
+    for (int c = 0; c <= kInputLChannel; ++c) {
         ChannelSettings s;
         s.channel = static_cast<std::uint8_t>(c);
         s.caption = channels.caption(c);
-        if (c < kAnalogueCount) {
+        if (c < kAnalogueChannels) {
             const AnalogueChannel& a = channels.analogue[static_cast<std::size_t>(c)];
             s.range = a.range;
             s.inverted = a.inverse;
@@ -27,7 +27,7 @@ void copyChannelsTo(const ChannelSetup& channels, SignalRecord& record) {
             s.threshold = formatIniDouble(channels.logic.threshold).substr(0, kThresholdChars);
             record.channelOn()[static_cast<std::size_t>(c)] = channels.logic.on;
         }
-        if (c == kAnalogueCount - 1) {
+        if (c == kAnalogueChannels - 1) {
             s.differentialInput = channels.differentialInput;
             s.amplifierX5 = channels.amplifierX5;
         }
@@ -59,23 +59,23 @@ void applyAnalogue(const ChannelSettings& s, AnalogueChannel& a) {
 
 void applyRecordChannels(const SignalRecord& record, ChannelSetup& channels) {
     const ChannelSwitches& on = record.channelOn();
-    if (std::any_of(on.begin(), on.begin() + kAnalogueCount, [](bool b) { return b; }))
-        for (int c = 0; c < kAnalogueCount; ++c)
+    if (std::any_of(on.begin(), on.begin() + kAnalogueChannels, [](bool b) { return b; }))
+        for (int c = 0; c < kAnalogueChannels; ++c)
             channels.analogue[static_cast<std::size_t>(c)].on = on[static_cast<std::size_t>(c)];
-    channels.logic.on = on[kLogicChannel];
+    channels.logic.on = on[kInputLChannel];
     if (record.activeTab() <= kReferenceChannel)
         channels.activeTab = record.activeTab();
     for (const ChannelSettings& s : record.channels()) {
-        if (s.channel <= kLogicChannel)
+        if (s.channel <= kInputLChannel)
             takeChannelAxis(s, channels.axes[s.channel]);
-        if (s.channel == kLogicChannel) {
+        if (s.channel == kInputLChannel) {
             applyLogic(s, channels.logic);
             continue;
         }
-        if (s.channel >= kAnalogueCount)
+        if (s.channel >= kAnalogueChannels)
             continue;
         applyAnalogue(s, channels.analogue[s.channel]);
-        if (s.channel == kAnalogueCount - 1) {
+        if (s.channel == kAnalogueChannels - 1) {
             channels.differentialInput = s.differentialInput;
             channels.amplifierX5 = s.amplifierX5;
         }

@@ -6,16 +6,16 @@
 
 namespace harvik::scope {
 
-MeasureMode modeOfKind(RecordingKind kind) {
+RecordingKind modeOfKind(RecordingKind kind) {
     switch (kind) {
     case RecordingKind::Frames:
-        return MeasureMode::Frame;
+        return RecordingKind::Frames;
     case RecordingKind::Recorder:
-        return MeasureMode::Recorder;
+        return RecordingKind::Recorder;
     case RecordingKind::Oscilloscope:
         break;
     }
-    return MeasureMode::Oscilloscope;
+    return RecordingKind::Oscilloscope;
 }
 
 void applyRecordSweep(const RecordingValues& values, RecordingKind kind, SweepSettings& sweep) {

@@ -10,7 +10,7 @@
 namespace harvik::scope {
 
 // The mode a recording of this kind was made in.
-MeasureMode modeOfKind(RecordingKind kind);
+RecordingKind modeOfKind(RecordingKind kind);
 
 // Sets the rate (when the recording has one), the length pair of the recording's mode group
 // (the other group keeps its values), the trigger switch, edge, kind, channel and both levels

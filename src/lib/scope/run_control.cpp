@@ -20,12 +20,6 @@ bool isFrameState(DataSourceState s) {
     return s == DataSourceState::LiveFrames || s == DataSourceState::FileFrames;
 }
 
-RecordingKind kindOfMode(MeasureMode mode) {
-    constexpr RecordingKind kKinds[] = {RecordingKind::Oscilloscope, RecordingKind::Frames,
-                                        RecordingKind::Recorder};
-    return kKinds[static_cast<std::size_t>(mode)];
-}
-
 } // namespace
 
 RunControl::RunControl(RunEngine& engine, RunHost& host, RunClock& clock, app::NotificationBus& bus,
@@ -81,16 +75,16 @@ void RunControl::fire(RunTimer t) {
     }
 }
 
-bool RunControl::modeEnabled(MeasureMode m) const {
-    return m == mode_ || !runActive() || mode_ == MeasureMode::Oscilloscope;
+bool RunControl::modeEnabled(RecordingKind m) const {
+    return m == mode_ || !runActive() || mode_ == RecordingKind::Oscilloscope;
 }
 
-bool RunControl::selectMode(MeasureMode mode) {
+bool RunControl::selectMode(RecordingKind mode) {
     if (mode == mode_ || !modeEnabled(mode))
         return false;
     const bool wasActive = runActive();
     mode_ = mode;
-    if (wasActive && mode != MeasureMode::Oscilloscope) {
+    if (wasActive && mode != RecordingKind::Oscilloscope) {
         // The sweep under way ends and its completion starts the run again in the new mode;
         // between two sweeps the stop completes at once and the run starts again here.
         requestStop();
@@ -151,7 +145,7 @@ void RunControl::start(bool byUser) {
         host_.beforeUserRun();
 
     host_.resetData();
-    record_.beginRun(kindOfMode(mode_));
+    record_.beginRun(mode_);
     streamSamples_ = 0;
     visibleEnd_ = 1;
     totalRunDays_ = 0;
@@ -164,20 +158,20 @@ void RunControl::start(bool byUser) {
         singleDown_ = false;
         return;
     }
-    switchesAcceptClicks_ = mode_ == MeasureMode::Oscilloscope;
+    switchesAcceptClicks_ = mode_ == RecordingKind::Oscilloscope;
     if (!isRecorder(mode_))
         arm(RunTimer::Run, kRunDelayMs);
 }
 
 Status RunControl::beginMode() {
     switch (mode_) {
-    case MeasureMode::Oscilloscope:
+    case RecordingKind::Oscilloscope:
         return {};
-    case MeasureMode::Frame:
+    case RecordingKind::Frames:
         if (!host_.createSwapFile())
             return Error{swapCreateText(host_.swapPath())};
         return {};
-    case MeasureMode::Recorder:
+    case RecordingKind::Recorder:
         restartPending_ = false;
         return startStream(false);
     }
@@ -198,7 +192,7 @@ Status RunControl::startStream(bool restart) {
     restartPending_ = false;
     triggerArmed_ = host_.triggerOn();
     if (triggerArmed_)
-        armNoTrigger(noTriggerMs(MeasureMode::Recorder, 0, host_.recorderPreTrigger(),
+        armNoTrigger(noTriggerMs(RecordingKind::Recorder, 0, host_.recorderPreTrigger(),
                                  host_.recorderRate()));
     return {};
 }
@@ -287,7 +281,7 @@ void RunControl::sweepCompleted(const SweepCompletion& completion) {
 }
 
 void RunControl::restartInNewMode() {
-    if (record_.state() == DataSourceState::Sweep && mode_ != MeasureMode::Oscilloscope &&
+    if (record_.state() == DataSourceState::Sweep && mode_ != RecordingKind::Oscilloscope &&
         !runActive() && acceptClicks_) {
         runDown_ = true;
         start(false);

@@ -8,7 +8,6 @@
 #include "app/notifications.h"
 #include "recordings/recording_kind.h"
 #include "recordings/signal_record.h"
-#include "scope/measure_mode.h"
 #include "scope/run_interfaces.h"
 
 #include <array>
@@ -46,7 +45,7 @@ public:
 
     // Commands.
     // A mode button or F5-F7; refused while a frame or recorder run is active.
-    bool selectMode(MeasureMode mode);
+    bool selectMode(RecordingKind mode);
     void clickRun();    // the run button: start a continuous run, or stop
     void clickSingle(); // the single-run button (oscilloscope mode)
     void keyF9();       // only when the run button is not down
@@ -73,13 +72,13 @@ public:
     bool timerArmed(RunTimer t) const { return deadlines_[index(t)].has_value(); }
 
     // Display state.
-    MeasureMode mode() const { return mode_; }
+    RecordingKind mode() const { return mode_; }
     bool runDown() const { return runDown_; }
     bool singleDown() const { return singleDown_; }
-    bool singleVisible() const { return mode_ == MeasureMode::Oscilloscope; }
+    bool singleVisible() const { return mode_ == RecordingKind::Oscilloscope; }
     bool runEnabled() const { return !singleDown_; }
     bool singleEnabled() const { return !runDown_; }
-    bool modeEnabled(MeasureMode m) const;
+    bool modeEnabled(RecordingKind m) const;
     bool buttonsAcceptClicks() const { return acceptClicks_; }
     bool channelSwitchesAcceptClicks() const { return switchesAcceptClicks_; }
     bool running() const { return running_; }
@@ -116,7 +115,7 @@ private:
     SignalRecord& record_;
 
     std::array<std::optional<std::int64_t>, kRunTimerCount> deadlines_{};
-    MeasureMode mode_ = MeasureMode::Oscilloscope;
+    RecordingKind mode_ = RecordingKind::Oscilloscope;
     bool runDown_ = false;
     bool singleDown_ = false;
     bool acceptClicks_ = true;

@@ -28,17 +28,17 @@ void setUpForSignals(std::span<const ChannelSignal> signals, double cycleSeconds
                      ChannelSetup& channels, SweepSettings& sweep) {
     const bool anyAnalogue =
         std::any_of(signals.begin(), signals.end(), [](const ChannelSignal& s) {
-            return s.channel >= 0 && s.channel < kAnalogueCount;
+            return s.channel >= 0 && s.channel < kAnalogueChannels;
         });
     if (anyAnalogue)
         for (AnalogueChannel& c : channels.analogue)
             c.on = false;
     channels.logic.on = false;
     for (const ChannelSignal& s : signals) {
-        if (s.channel == kLogicChannel) {
+        if (s.channel == kInputLChannel) {
             channels.logic.on = true;
             channels.logic.caption = s.caption;
-        } else if (s.channel >= 0 && s.channel < kAnalogueCount) {
+        } else if (s.channel >= 0 && s.channel < kAnalogueChannels) {
             AnalogueChannel& c = channels.analogue[s.channel];
             c = AnalogueChannel{};
             c.caption = s.caption;

@@ -12,7 +12,7 @@
 namespace harvik::scope {
 
 struct ChannelSignal {
-    int channel = 0; // 0-7, or kLogicChannel
+    int channel = 0; // 0-7, or kInputLChannel
     std::string caption;
     double peakVolts = 0; // the largest magnitude the signal reaches
 };

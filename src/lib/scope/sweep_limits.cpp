@@ -35,13 +35,13 @@ std::string rangeText(const IntRange& limits) {
 
 } // namespace
 
-IntRange lengthLimits(MeasureMode mode, int activeAnalogue) {
+IntRange lengthLimits(RecordingKind mode, int activeAnalogue) {
     if (isRecorder(mode))
         return {kRecMinWindow, kRecMaxWindow};
     return {kOscMinLength, kOscMemorySamples / slots(activeAnalogue)};
 }
 
-IntRange preTriggerLimits(MeasureMode mode, int activeAnalogue, std::int64_t length) {
+IntRange preTriggerLimits(RecordingKind mode, int activeAnalogue, std::int64_t length) {
     if (isRecorder(mode))
         return {kMinPreTrigger, kRecMaxPreTrigger};
     const std::int64_t top =
@@ -83,16 +83,16 @@ std::string preTriggerHint(const IntRange& limits) {
     return "Задайте длину пре-триггера " + rangeText(limits);
 }
 
-std::string lengthHint(MeasureMode mode, const IntRange& limits) {
+std::string lengthHint(RecordingKind mode, const IntRange& limits) {
     return (isRecorder(mode) ? "Задайте длину окна самописца " : "Задайте длину выборки ") +
            rangeText(limits);
 }
 
-std::string lengthLabelHint(MeasureMode mode) {
+std::string lengthLabelHint(RecordingKind mode) {
     return isRecorder(mode) ? "Длительность окна самописца" : "Длительность выборки";
 }
 
-std::string sweepPictureName(MeasureMode mode, bool triggerOn, bool logicSource, bool absolute,
+std::string sweepPictureName(RecordingKind mode, bool triggerOn, bool logicSource, bool absolute,
                              bool rising) {
     std::string name = isRecorder(mode) ? "TIME_REC" : "TIME_OSC";
     if (!triggerOn)

@@ -1,7 +1,7 @@
 #pragma once
 // Limits, spin steps, texts and field parsing of the sweep group's two length fields.
 
-#include "scope/measure_mode.h"
+#include "recordings/recording_kind.h"
 
 #include <cstdint>
 #include <string>
@@ -17,9 +17,9 @@ struct IntRange {
 };
 
 // Record length (oscilloscope, frame) or recorder window: 100 ... 262 144 / s, or 500 ... 10 000.
-IntRange lengthLimits(MeasureMode mode, int activeAnalogue);
+IntRange lengthLimits(RecordingKind mode, int activeAnalogue);
 // Pre-trigger: 10 ... min(32 000 / s, length - 10), or 10 ... 100 000 in the recorder.
-IntRange preTriggerLimits(MeasureMode mode, int activeAnalogue, std::int64_t length);
+IntRange preTriggerLimits(RecordingKind mode, int activeAnalogue, std::int64_t length);
 
 // A field's text read against its limits: an empty text is the minimum, a number is clamped;
 // `valid` is false (red frame) for text that does not parse or lies outside the limits.
@@ -40,13 +40,13 @@ std::int64_t spinLength(std::int64_t value, int direction, const IntRange& limit
 
 // The hints of the length fields and their duration labels.
 std::string preTriggerHint(const IntRange& limits);
-std::string lengthHint(MeasureMode mode, const IntRange& limits);
-std::string lengthLabelHint(MeasureMode mode);
+std::string lengthHint(RecordingKind mode, const IntRange& limits);
+std::string lengthLabelHint(RecordingKind mode);
 inline constexpr const char* kPreTriggerLabelHint =
     "Длительность пре-триггера (интервал времени от начала развертки до момента синхронизации)";
 
 // The schematic picture of the sweep, e.g. "TIME_OSC_TRIGGER_ANALOG_ABS_RISING".
-std::string sweepPictureName(MeasureMode mode, bool triggerOn, bool logicSource, bool absolute,
+std::string sweepPictureName(RecordingKind mode, bool triggerOn, bool logicSource, bool absolute,
                              bool rising);
 
 } // namespace harvik::scope

@@ -13,20 +13,25 @@ namespace {
 constexpr const char* kSection = "Osc";
 constexpr std::int64_t kNoTriggerGraceMs = 1000;
 
+// The oscilloscope and the frame mode share one record length, the recorder has its own.
+bool sameLengthGroup(RecordingKind a, RecordingKind b) {
+    return isRecorder(a) == isRecorder(b);
+}
+
 std::uint32_t clampInto(std::uint32_t v, const IntRange& limits) {
     return static_cast<std::uint32_t>(limits.clamp(v));
 }
 
 bool sourceVisible(const TriggerSettings& t, const ChannelSetup& channels) {
-    if (t.channel == kLogicChannel)
+    if (t.channel == kInputLChannel)
         return true;
-    return t.channel >= 0 && t.channel < kAnalogueCount && channels.analogue[t.channel].on;
+    return t.channel >= 0 && t.channel < kAnalogueChannels && channels.analogue[t.channel].on;
 }
 
 } // namespace
 
 void SweepSettings::load(const IniFile& ini) {
-    mode = static_cast<MeasureMode>(
+    mode = static_cast<RecordingKind>(
         std::clamp<std::int64_t>(ini.readInt(kSection, "ModeMet", static_cast<int>(mode)), 0, 2));
     rate = ini.readDouble(kSection, "Frec", rate);
     const auto readCount = [&](const char* key, std::uint32_t def) {
@@ -82,9 +87,9 @@ void SweepRules::settle(SweepSettings& sweep, const ChannelSetup& channels) cons
     }
 }
 
-void SweepRules::changeMode(SweepSettings& sweep, ChannelSetup& channels, MeasureMode mode,
+void SweepRules::changeMode(SweepSettings& sweep, ChannelSetup& channels, RecordingKind mode,
                             bool recordingShown) {
-    const MeasureMode old = sweep.mode;
+    const RecordingKind old = sweep.mode;
     sweep.mode = mode;
     if (!sameLengthGroup(old, mode) && !recordingShown) {
         if (isRecorder(old)) {
@@ -126,7 +131,7 @@ SweepView sweepView(const SweepSettings& sweep, const ChannelSetup& channels, do
     v.lengthLabelHint = lengthLabelHint(sweep.mode);
     const TriggerSettings& t = sweep.trigger;
     v.picture =
-        sweepPictureName(sweep.mode, t.on, t.channel == kLogicChannel, t.absolute, t.rising);
+        sweepPictureName(sweep.mode, t.on, t.channel == kInputLChannel, t.absolute, t.rising);
     return v;
 }
 
@@ -142,7 +147,7 @@ TriggerView triggerView(const SweepSettings& sweep, const ChannelSetup& channels
                        " синхронизацию - щелкнув по кнопке. Измените канал синхронизации - "
                        "щелкнув по стрелке…";
     }
-    const bool logic = t.channel == kLogicChannel;
+    const bool logic = t.channel == kInputLChannel;
     v.edgeEnabled = t.on;
     v.kindEnabled = t.on && !logic;
     v.differentialEnabled = v.kindEnabled && !t.absolute;
@@ -164,19 +169,19 @@ LevelLimits differentialLimits(double axisSpan) {
 }
 
 bool restartsTriggeredRun(TriggerInput change, const TriggerSettings& trigger,
-                          std::uint8_t revision) {
+                          const device::DeviceCapabilities& capabilities) {
     switch (change) {
     case TriggerInput::Trigger:
         return true;
     case TriggerInput::LogicLevel:
-        return trigger.channel == kLogicChannel;
+        return trigger.channel == kInputLChannel;
     case TriggerInput::Channel8Mode:
-        return trigger.channel == kAnalogueCount - 1 && revision >= device::kNewHardwareRevision;
+        return trigger.channel == kAnalogueChannels - 1 && capabilities.channel8InputModes;
     }
     return false;
 }
 
-std::int64_t noTriggerMs(MeasureMode mode, std::int64_t expectedSweepMs,
+std::int64_t noTriggerMs(RecordingKind mode, std::int64_t expectedSweepMs,
                          std::uint32_t preTriggerRec, double rate) {
     if (!isRecorder(mode))
         return expectedSweepMs + kNoTriggerGraceMs;

@@ -3,8 +3,9 @@
 // within the limits of the mode and the channel set, and the texts of the sweep and trigger
 // groups.
 
+#include "device/capabilities.h"
+#include "recordings/recording_kind.h"
 #include "scope/channel_setup.h"
-#include "scope/measure_mode.h"
 #include "scope/rate_table.h"
 #include "scope/sweep_limits.h"
 #include "scope/trigger_encoder.h"
@@ -16,7 +17,7 @@
 namespace harvik::scope {
 
 struct SweepSettings {
-    MeasureMode mode = MeasureMode::Oscilloscope;
+    RecordingKind mode = RecordingKind::Oscilloscope;
     double rate = kDefaultRate;
     std::uint32_t recordOsc = 1000;
     std::uint32_t preTriggerOsc = 100;
@@ -44,7 +45,7 @@ public:
     // A new mode. Leaving the recorder remembers the logic channel's on state and switches it
     // off; entering it again switches it back on when it was on. Neither happens while a
     // recording is displayed.
-    void changeMode(SweepSettings& sweep, ChannelSetup& channels, MeasureMode mode,
+    void changeMode(SweepSettings& sweep, ChannelSetup& channels, RecordingKind mode,
                     bool recordingShown);
 
     // A choice in the trigger channel menu (-1 "Выключить"); choosing a channel while there
@@ -103,13 +104,13 @@ enum class TriggerInput {
     Channel8Mode, // channel 8's differential input or amplifier
 };
 // The change restarts a triggered run: every trigger change; the logic level when the logic
-// channel is the source; channel 8's mode when it is the source on revision 30 or later.
+// channel is the source; channel 8's mode when it is the source and the device has those modes.
 bool restartsTriggeredRun(TriggerInput change, const TriggerSettings& trigger,
-                          std::uint8_t revision);
+                          const device::DeviceCapabilities& capabilities);
 
 // The no-trigger interval in ms: the expected sweep duration + 1000 (oscilloscope, frame), or
 // round(recorder pre-trigger x 1000 / rate) + 1000 (recorder).
-std::int64_t noTriggerMs(MeasureMode mode, std::int64_t expectedSweepMs,
+std::int64_t noTriggerMs(RecordingKind mode, std::int64_t expectedSweepMs,
                          std::uint32_t preTriggerRec, double rate);
 
 } // namespace harvik::scope

@@ -1,6 +1,6 @@
 #include "scope/trigger_encoder.h"
 
-#include "scope/measure_mode.h"
+#include "recordings/channels.h"
 
 #include <cmath>
 
@@ -10,9 +10,9 @@ using device::ConverterPath;
 using device::TriggerKind;
 
 TriggerKind triggerKind(const TriggerSettings& t) {
-    if (!t.on || t.channel < 0 || t.channel > kLogicChannel)
+    if (!t.on || t.channel < 0 || t.channel > kInputLChannel)
         return TriggerKind::None;
-    if (t.channel == kLogicChannel)
+    if (t.channel == kInputLChannel)
         return TriggerKind::Logic;
     return t.absolute ? TriggerKind::Level : TriggerKind::Difference;
 }

@@ -17,7 +17,7 @@ std::optional<std::size_t> triggerMarkerAxis(const TriggerSettings& trigger,
 AxisSpan triggerAxisSpan(const SweepSettings& sweep, const ChannelSetup& channels,
                          const sensors::SensorCatalogue& sensors) {
     const int ch = sweep.trigger.channel;
-    if (ch < 0 || ch >= kAnalogueCount)
+    if (ch < 0 || ch >= kAnalogueChannels)
         return {};
     const auto& settings = channels.analogue[static_cast<std::size_t>(ch)];
     const ChannelConversion conversion =

@@ -22,7 +22,8 @@ struct Converter {
                kConverterMask;
     }
     std::uint16_t inputL(double t) const {
-        return calibration.inputLCode(ranges[kInputL], signals.inputVolts(kInputL, t)) &
+        return calibration.inputLCode(ranges[kInputLChannel],
+                                      signals.inputVolts(kInputLChannel, t)) &
                kConverterMask;
     }
 };

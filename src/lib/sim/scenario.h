@@ -2,6 +2,7 @@
 // Engine scenarios for the simulated device: which engine runs, how fast, with which fault on
 // which cylinder, how noisy, and which signal is wired to which input of the device.
 
+#include "recordings/channels.h"
 #include "util/result.h"
 
 #include <array>
@@ -25,9 +26,7 @@ enum class SignalKind : std::uint8_t {
 
 enum class CylinderFault : std::uint8_t { None, Misfire, WeakSpark, LowCompression, SlowCylinder };
 
-inline constexpr int kAnalogInputs = 8;
-inline constexpr int kInputL = 8;     // index of input L among the inputs
-inline constexpr int kInputCount = 9; // analogue inputs 0-7, then input L
+inline constexpr int kInputCount = kInputLChannel + 1; // analogue inputs 0-7, then input L
 inline constexpr int kMaxCylinders = 12;
 
 using InputMap = std::array<SignalKind, kInputCount>;

@@ -10,16 +10,16 @@ namespace harvik::sim {
 namespace {
 
 // Range 0 and range 7 rows of a typical device, channels 1–8.
-constexpr std::array<double, kChannels> kOffsetsRange0{
+constexpr std::array<double, kAnalogueChannels> kOffsetsRange0{
     -526.347371611983, -527.329024303074, -530.826025179856, -537.008045851528,
     -538.52602189781,  -539.50226691042,  -542.362447629548, -521.031524885281};
-constexpr std::array<double, kChannels> kOffsetsRange7{
+constexpr std::array<double, kAnalogueChannels> kOffsetsRange7{
     -0.550228032482786, -0.548489307339704, -0.553271330571894, -0.554125823086018,
     -0.237412690567156, -0.235789822669313, -0.236147295513761, -0.236130793504499};
-constexpr std::array<double, kChannels> kGainsRange0{
+constexpr std::array<double, kAnalogueChannels> kGainsRange0{
     0.0163159771754636, 0.0163509649749821, 0.0164568345323741, 0.0166484716157205,
     0.0166970802919708, 0.01672760511883,   0.0168136714443219, 0.0161489587010237};
-constexpr std::array<double, kChannels> kGainsRange7{
+constexpr std::array<double, kAnalogueChannels> kGainsRange7{
     1.7033495325473e-05,  1.69960199723317e-05, 1.71443601526653e-05, 1.71712098491947e-05,
     7.35143849810508e-06, 7.29952958971191e-06, 7.30247110791373e-06, 7.31081568174902e-06};
 // Ranges 1–6: typical offsets and gains, spread over the channels as range 0 is.
@@ -57,17 +57,17 @@ SimCalibration SimCalibration::typical() {
     SimCalibration c;
     double meanGain0 = 0;
     for (double g : kGainsRange0)
-        meanGain0 += g / kChannels;
-    for (int ch = 0; ch < kChannels; ++ch) {
+        meanGain0 += g / kAnalogueChannels;
+    for (int ch = 0; ch < kAnalogueChannels; ++ch) {
         const double spread = kGainsRange0[ch] / meanGain0;
         c.offsets1[ch] = kOffsetsRange0[ch];
         c.gains1[ch] = kGainsRange0[ch];
         for (int r = 1; r <= 6; ++r) {
-            c.offsets1[r * kChannels + ch] = kMiddleOffsets[r - 1] * spread;
-            c.gains1[r * kChannels + ch] = kMiddleGains[r - 1] * spread;
+            c.offsets1[r * kAnalogueChannels + ch] = kMiddleOffsets[r - 1] * spread;
+            c.gains1[r * kAnalogueChannels + ch] = kMiddleGains[r - 1] * spread;
         }
-        c.offsets1[7 * kChannels + ch] = kOffsetsRange7[ch];
-        c.gains1[7 * kChannels + ch] = kGainsRange7[ch];
+        c.offsets1[7 * kAnalogueChannels + ch] = kOffsetsRange7[ch];
+        c.gains1[7 * kAnalogueChannels + ch] = kGainsRange7[ch];
     }
     for (std::size_t i = 0; i < c.offsets1.size(); ++i) {
         c.offsets2[i] = c.offsets1[i] * kPath2OffsetFactor;
@@ -80,7 +80,7 @@ SimCalibration SimCalibration::typical() {
 }
 
 std::uint16_t SimCalibration::channelCode(int path, int range, int channel, double volts) const {
-    const int i = range * kChannels + channel;
+    const int i = range * kAnalogueChannels + channel;
     return path == 1 ? toCode(volts, offsets1[i], gains1[i])
                      : toCode(volts, offsets2[i], gains2[i]);
 }

@@ -2,6 +2,8 @@
 // The simulated device's calibration and identity: the tables the device's converters really
 // follow (volts to codes) and the 2578-byte block it answers when asked for them.
 
+#include "recordings/channels.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,6 @@ namespace harvik::sim {
 
 inline constexpr std::size_t kCalibrationBlockBytes = 2578;
 inline constexpr int kRanges = 8;
-inline constexpr int kChannels = 8;
 
 // What the device answers to a calibration read.
 enum class CalibrationVariant : std::uint8_t {
@@ -32,7 +33,7 @@ struct SimIdentity {
 
 struct SimCalibration {
     // Indexed [range × 8 + channel]; path 1 uses offsets1/gains1, path 2 offsets2/gains2.
-    std::array<double, kRanges * kChannels> offsets1{}, offsets2{}, gains1{}, gains2{};
+    std::array<double, kRanges * kAnalogueChannels> offsets1{}, offsets2{}, gains1{}, gains2{};
     std::array<double, kRanges> offsetsL{}, gainsL{};
     std::array<double, 10> generator{};
 

@@ -10,7 +10,7 @@
 namespace harvik::sim {
 
 struct WiredSignal {
-    int input = 0; // 0-7, or kInputL
+    int input = 0; // 0-7, or kInputLChannel
     SignalKind kind = SignalKind::None;
     std::string name;     // what the input carries, as a channel caption
     double peakVolts = 0; // the largest magnitude over an engine cycle, noise included

@@ -31,8 +31,6 @@
 namespace harvik::gui {
 namespace {
 
-using scope::MeasureMode;
-
 class OpenedRecordingTest : public ::testing::Test {
 protected:
     OpenedRecordingTest() {
@@ -53,7 +51,7 @@ protected:
     // The window's own set-up, unlike the recording's in every point the test looks at.
     void setUpWindow() {
         scope::ChannelSetup& channels = window->channels();
-        for (int c = 0; c < scope::kAnalogueCount; ++c)
+        for (int c = 0; c < kAnalogueChannels; ++c)
             channels.analogue[static_cast<std::size_t>(c)].caption = "Окно " + std::to_string(c);
         channels.analogue[5].inverse = true;
         window->sweep().rate = 20000;
@@ -114,8 +112,8 @@ protected:
 
 TEST_F(OpenedRecordingTest, TheWindowShowsTheRecordingWithItsOwnSetUp) {
     setUpWindow();
-    window->controlGroup().modeButton(MeasureMode::Recorder)->click();
-    ASSERT_EQ(window->runControl().mode(), MeasureMode::Recorder);
+    window->controlGroup().modeButton(RecordingKind::Recorder)->click();
+    ASSERT_EQ(window->runControl().mode(), RecordingKind::Recorder);
     openRecording();
 
     // Channel tabs: the recorded channels' captions, sensor, inversion and on/off states.
@@ -134,8 +132,8 @@ TEST_F(OpenedRecordingTest, TheWindowShowsTheRecordingWithItsOwnSetUp) {
     EXPECT_FALSE(channels.analogue[5].inverse); // the recording's, not the window's
 
     // Sweep group and mode buttons: the recording's rate, length, trigger and mode.
-    EXPECT_EQ(window->runControl().mode(), MeasureMode::Oscilloscope);
-    EXPECT_TRUE(window->controlGroup().modeButton(MeasureMode::Oscilloscope)->isChecked());
+    EXPECT_EQ(window->runControl().mode(), RecordingKind::Oscilloscope);
+    EXPECT_TRUE(window->controlGroup().modeButton(RecordingKind::Oscilloscope)->isChecked());
     EXPECT_DOUBLE_EQ(sweepPanel->rateKnob()->seriesValue(), 100000);
     EXPECT_EQ(window->sweep().recordOsc, 1000u);
     EXPECT_TRUE(window->sweep().trigger.on);
@@ -226,9 +224,9 @@ TEST_F(OpenedRecordingTest, TheChannelPanelActsOnTheActiveChannelsAxis) {
 TEST_F(OpenedRecordingTest, WithoutTheAcquisitionSettingsTheWindowKeepsItsSweep) {
     readModes.set(app::ReadMode::ReadPrm, false);
     setUpWindow();
-    window->controlGroup().modeButton(MeasureMode::Frame)->click();
+    window->controlGroup().modeButton(RecordingKind::Frames)->click();
     openRecording();
-    EXPECT_EQ(window->runControl().mode(), MeasureMode::Frame);
+    EXPECT_EQ(window->runControl().mode(), RecordingKind::Frames);
     EXPECT_DOUBLE_EQ(sweepPanel->rateKnob()->seriesValue(), 20000);
     EXPECT_FALSE(window->sweep().trigger.on);
     EXPECT_EQ(window->channels().analogue[1].caption, "Channel 2");

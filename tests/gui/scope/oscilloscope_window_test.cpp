@@ -35,8 +35,6 @@
 namespace harvik::gui {
 namespace {
 
-using scope::MeasureMode;
-
 class OscilloscopeWindowTest : public ::testing::Test {
 protected:
     std::unique_ptr<OscilloscopeWindow> makeWindow(
@@ -75,14 +73,14 @@ protected:
 };
 
 struct ModeCase {
-    MeasureMode mode;
+    RecordingKind mode;
     RecordingKind kind;
 };
 
 TEST_F(OscilloscopeWindowTest, EachModeRunsStopsAndSavesAutomatically) {
-    for (const ModeCase c : {ModeCase{MeasureMode::Oscilloscope, RecordingKind::Oscilloscope},
-                             ModeCase{MeasureMode::Frame, RecordingKind::Frames},
-                             ModeCase{MeasureMode::Recorder, RecordingKind::Recorder}}) {
+    for (const ModeCase c : {ModeCase{RecordingKind::Oscilloscope, RecordingKind::Oscilloscope},
+                             ModeCase{RecordingKind::Frames, RecordingKind::Frames},
+                             ModeCase{RecordingKind::Recorder, RecordingKind::Recorder}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         saved.clear();
         auto window = makeWindow();
@@ -94,7 +92,7 @@ TEST_F(OscilloscopeWindowTest, EachModeRunsStopsAndSavesAutomatically) {
         controls.runButton()->click();
         ASSERT_TRUE(window->runControl().runDown());
         QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
-        if (c.mode == MeasureMode::Frame)
+        if (c.mode == RecordingKind::Frames)
             QTRY_VERIFY_WITH_TIMEOUT(record.frames().count() >= 2, 15000);
 
         controls.runButton()->click();
@@ -159,7 +157,7 @@ TEST_F(OscilloscopeWindowTest, TheTriggerMarkersDragSetsTheLevelCodeThroughTheSe
     window->resize(1000, 700);
     window->show();
     scope::ChannelSetup& channels = window->channels();
-    for (int ch = 1; ch < scope::kAnalogueCount; ++ch)
+    for (int ch = 1; ch < kAnalogueChannels; ++ch)
         channels.analogue[ch].on = false;
     channels.analogue[0].sensorId = "p";
     channels.analogue[0].range = 10;
@@ -241,19 +239,19 @@ TEST_F(OscilloscopeWindowTest, TheTriggerMarkersDragSetsTheLevelCodeThroughTheSe
 TEST_F(OscilloscopeWindowTest, ModeButtonsOfOtherModesAreLockedDuringARecorderRun) {
     auto window = makeWindow();
     ControlGroup& controls = window->controlGroup();
-    controls.modeButton(MeasureMode::Recorder)->click();
+    controls.modeButton(RecordingKind::Recorder)->click();
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->runControl().chartHasData(), 15000);
-    EXPECT_FALSE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
-    EXPECT_FALSE(controls.modeButton(MeasureMode::Frame)->isEnabled());
-    EXPECT_FALSE(window->runControl().selectMode(MeasureMode::Oscilloscope));
+    EXPECT_FALSE(controls.modeButton(RecordingKind::Oscilloscope)->isEnabled());
+    EXPECT_FALSE(controls.modeButton(RecordingKind::Frames)->isEnabled());
+    EXPECT_FALSE(window->runControl().selectMode(RecordingKind::Oscilloscope));
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window->runControl().running(), 15000);
-    EXPECT_TRUE(controls.modeButton(MeasureMode::Oscilloscope)->isEnabled());
+    EXPECT_TRUE(controls.modeButton(RecordingKind::Oscilloscope)->isEnabled());
 }
 
 // Runs the mode until `enough` holds, then stops and waits for the stop to complete.
-void runUntil(OscilloscopeWindow& window, MeasureMode mode, const std::function<bool()>& enough) {
+void runUntil(OscilloscopeWindow& window, RecordingKind mode, const std::function<bool()>& enough) {
     ControlGroup& controls = window.controlGroup();
     controls.modeButton(mode)->click();
     controls.runButton()->click();
@@ -264,7 +262,7 @@ void runUntil(OscilloscopeWindow& window, MeasureMode mode, const std::function<
 
 TEST_F(OscilloscopeWindowTest, FramesArePagedThroughTheScrollBar) {
     auto window = makeWindow();
-    runUntil(*window, MeasureMode::Frame, [&] { return record.frames().count() >= 3; });
+    runUntil(*window, RecordingKind::Frames, [&] { return record.frames().count() >= 3; });
     chart::ChartScrollControlBar& bar = window->scrollBar();
     const auto count = static_cast<int>(record.frames().count());
     EXPECT_EQ(bar.frameCount(), count);
@@ -283,7 +281,7 @@ TEST_F(OscilloscopeWindowTest, FramesArePagedThroughTheScrollBar) {
 TEST_F(OscilloscopeWindowTest, RecorderViewStaysWhereTheUserScrolledWhileItRecords) {
     auto window = makeWindow();
     ControlGroup& controls = window->controlGroup();
-    controls.modeButton(MeasureMode::Recorder)->click();
+    controls.modeButton(RecordingKind::Recorder)->click();
     controls.runButton()->click();
     chart::ChartScrollControlBar& bar = window->scrollBar();
     // Long enough that the recorder window no longer covers the data.
@@ -308,7 +306,7 @@ TEST_F(OscilloscopeWindowTest, RecorderViewStaysWhereTheUserScrolledWhileItRecor
 
 TEST_F(OscilloscopeWindowTest, ARecordedStreamTakesAChannelsNewInversion) {
     auto window = makeWindow();
-    runUntil(*window, MeasureMode::Recorder, [&] { return window->runControl().chartHasData(); });
+    runUntil(*window, RecordingKind::Recorder, [&] { return window->runControl().chartHasData(); });
     const auto firstValues = [&] {
         harvik::chart::SampleSource* source = window->chartWidget().scene().source();
         std::vector<double> values(source->seriesCount() * 64);
@@ -385,7 +383,7 @@ TEST_F(OscilloscopeWindowTest, LookSettingsReachTheControls) {
     auto window = makeWindow();
     const auto looks = [&] {
         const QString sheet =
-            window->controlGroup().modeButton(MeasureMode::Recorder)->styleSheet();
+            window->controlGroup().modeButton(RecordingKind::Recorder)->styleSheet();
         const auto knobs = window->findChildren<chart::KnobWidget*>();
         EXPECT_FALSE(knobs.isEmpty());
         const bool focus = std::all_of(knobs.begin(), knobs.end(),

@@ -86,7 +86,7 @@ TEST_F(ScopeKnobs, RateKnobFollowsTheLimitsAsChannelsAndModesChange) {
     // Eight channels: 125 kHz at most, and the default 2 MHz has moved down to it.
     EXPECT_DOUBLE_EQ(sweep.rate, 125000);
     EXPECT_DOUBLE_EQ(rate->seriesValue(), 125000);
-    const auto changeMode = [this](scope::MeasureMode mode) {
+    const auto changeMode = [this](RecordingKind mode) {
         rules.changeMode(sweep, channels, mode, false);
         sweepPanel.refresh();
     };
@@ -111,14 +111,14 @@ TEST_F(ScopeKnobs, RateKnobFollowsTheLimitsAsChannelsAndModesChange) {
          },
          1000000},
         {"one channel", [&] { channelPanel.toggleChannel(1); }, 2000000},
-        {"recorder, one channel", [&] { changeMode(scope::MeasureMode::Recorder); }, 500000},
+        {"recorder, one channel", [&] { changeMode(RecordingKind::Recorder); }, 500000},
         {"recorder, three channels",
          [&] {
              channelPanel.toggleChannel(1);
              channelPanel.toggleChannel(2);
          },
          150000},
-        {"frames, three channels", [&] { changeMode(scope::MeasureMode::Frame); }, 250000},
+        {"frames, three channels", [&] { changeMode(RecordingKind::Frames); }, 250000},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -241,7 +241,7 @@ TEST_F(ScopeKnobs, KnobChangesReachTheModelAndAreSignalledOnce) {
 
     // The logic range sets the threshold's limits.
     QSignalSpy level(&channelPanel, &ChannelPanel::logicLevelChanged);
-    KnobWidget* logic = channelPanel.rangeKnob(scope::kLogicChannel);
+    KnobWidget* logic = channelPanel.rangeKnob(kInputLChannel);
     logic->setSeriesValueNotify(5);
     paintAndSettle(logic);
     EXPECT_DOUBLE_EQ(channels.logic.range, 5);
@@ -263,9 +263,9 @@ TEST_F(ScopeKnobs, RefreshShowsTheModelWithoutAnnouncingAChange) {
     sweepPanel.refresh();
     EXPECT_DOUBLE_EQ(sweepPanel.rateKnob()->seriesValue(), 5000);
     EXPECT_DOUBLE_EQ(channelPanel.rangeKnob(1)->seriesValue(), 50);
-    EXPECT_DOUBLE_EQ(channelPanel.rangeKnob(scope::kLogicChannel)->seriesValue(), 2);
-    for (KnobWidget* knob : {sweepPanel.rateKnob(), channelPanel.rangeKnob(1),
-                             channelPanel.rangeKnob(scope::kLogicChannel)})
+    EXPECT_DOUBLE_EQ(channelPanel.rangeKnob(kInputLChannel)->seriesValue(), 2);
+    for (KnobWidget* knob :
+         {sweepPanel.rateKnob(), channelPanel.rangeKnob(1), channelPanel.rangeKnob(kInputLChannel)})
         paintAndSettle(knob);
     EXPECT_EQ(settings.count(), 0);
     EXPECT_EQ(changed.count(), 0);
@@ -327,8 +327,8 @@ TEST_P(KnobFonts, KnobLabelsStayInsideTheControl) {
         useFont(channelPanel.rangeKnob(0));
         expectLabelsInside(*channelPanel.rangeKnob(0));
     }
-    useFont(channelPanel.rangeKnob(scope::kLogicChannel));
-    expectLabelsInside(*channelPanel.rangeKnob(scope::kLogicChannel));
+    useFont(channelPanel.rangeKnob(kInputLChannel));
+    expectLabelsInside(*channelPanel.rangeKnob(kInputLChannel));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KnobFonts,

@@ -25,7 +25,7 @@ TEST(ScopePanels, RatesAboveTheLimitAreDisabledAndTheRateMovesDown) {
     sensors::SensorCatalogue sensors;
     for (int ch = 3; ch < 8; ++ch)
         channels.analogue[ch].on = false;
-    sweep.mode = scope::MeasureMode::Recorder;
+    sweep.mode = RecordingKind::Recorder;
     SweepPanel panel(sweep, channels, rules, sensors, [&] { return sweep.rate; });
     EXPECT_EQ(sweep.rate, 150000);
     chart::KnobWidget* rate = panel.rateKnob();

@@ -31,8 +31,6 @@
 namespace harvik::gui {
 namespace {
 
-using scope::MeasureMode;
-
 // Closes every message box that comes up and keeps its text.
 class MessageCatcher {
 public:
@@ -88,7 +86,7 @@ TEST(DeviceUnplug, RecorderRunKeepsItsBytesAndTheReturningDeviceRunsAgain) {
     ControlGroup& controls = window.controlGroup();
     MessageCatcher messages;
 
-    controls.modeButton(MeasureMode::Recorder)->click();
+    controls.modeButton(RecordingKind::Recorder)->click();
     controls.runButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.runControl().chartHasData(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.runControl().running(), 15000);
