@@ -25,10 +25,8 @@ inline std::string fileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A message as the tool prints it on stderr: line breaks "\n" instead of "\r\n", one at the end.
+// A message as the tool prints it on stderr: as it is, with a line break at the end.
 inline std::string asPrinted(std::string message) {
-    for (auto at = message.find("\r\n"); at != std::string::npos; at = message.find("\r\n", at))
-        message.erase(at, 1);
     return message + "\n";
 }
 

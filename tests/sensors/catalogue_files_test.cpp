@@ -4,6 +4,7 @@
 #include "sensors/catalogue_format.h"
 
 #include "../util/temp_dir.h"
+#include "sensors/messages.h"
 
 #include <gtest/gtest.h>
 

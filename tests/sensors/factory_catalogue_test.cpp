@@ -7,6 +7,7 @@
 #include "util/cp1251.h"
 
 #include "../util/temp_dir.h"
+#include "sensors/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "sensors/zlib_codec.h"
 
 #include "../util/temp_dir.h"
+#include "sensors/messages.h"
 
 #include <gtest/gtest.h>
 

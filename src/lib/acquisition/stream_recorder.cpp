@@ -32,10 +32,9 @@ int firstReadExtraMs(const device::StreamStartCommand& command, std::uint8_t rev
                : 0;
 }
 
-// The USB status of the calling thread's failed transfer; -1 (an I/O error) when the link
-// failed without one.
-int failureCode(const device::DeviceLink& link) {
-    const int code = link.lastStatus().code;
+// The USB status of a failed transfer; -1 (an I/O error) when the link failed without one.
+int failureCode(const Error& failure) {
+    const int code = failure.code;
     return code != 0 ? code : -1;
 }
 
@@ -155,7 +154,7 @@ bool StreamRecorder::waitForRoom(std::uint64_t received, std::size_t want) {
 void StreamRecorder::readLoop() {
     if (auto sent = link_.command(sentBytes(command_), device::kDefaultWriteTimeoutMs); !sent) {
         if (pipeRunning_.load()) {
-            readError_ = failureCode(link_);
+            readError_ = failureCode(sent.failure());
             fail(StreamEnd::ReadFailed);
         }
     } else {
@@ -176,7 +175,7 @@ void StreamRecorder::readLoop() {
             extraMs = 0;
             if (!got) {
                 if (pipeRunning_.load()) {
-                    readError_ = failureCode(link_);
+                    readError_ = failureCode(got.failure());
                     fail(StreamEnd::ReadFailed);
                 }
                 break;
