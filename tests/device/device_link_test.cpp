@@ -260,7 +260,8 @@ TEST_F(DeviceSessionTest, WithoutADeviceTheDefaultsServe) {
     transport_.deviceAvailable = false;
     const DeviceStartReport report = session_.start();
     ASSERT_FALSE(report.open.ok());
-    EXPECT_EQ(report.open.error(), "no device");
+    EXPECT_EQ(report.open.kind(), ErrorKind::Device);
+    EXPECT_EQ(report.open.error(), "no device (USB status -4)");
     EXPECT_TRUE(report.calibrationMissing);
     EXPECT_TRUE(transport_.writes.empty());
     EXPECT_EQ(session_.calibration().hardwareRevision, 20);
