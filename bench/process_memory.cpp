@@ -12,7 +12,7 @@ namespace harvik::bench {
 Result<ProcessMemory> readProcessMemory() {
     std::ifstream status("/proc/self/status");
     if (!status)
-        return Error{"cannot read /proc/self/status"};
+        return Error::file("cannot read /proc/self/status");
     ProcessMemory memory;
     const std::array<std::pair<const char*, std::uint64_t*>, 4> fields = {{
         {"VmRSS:", &memory.resident},
@@ -34,7 +34,7 @@ Result<ProcessMemory> readProcessMemory() {
             }
     }
     if (found != fields.size())
-        return Error{"/proc/self/status lacks a resident memory field"};
+        return Error::format("/proc/self/status lacks a resident memory field");
     const struct mallinfo2 heap = mallinfo2();
     memory.heapInUse = heap.uordblks + heap.hblkhd;
     memory.heapHeld = heap.arena + heap.hblkhd;

@@ -51,7 +51,7 @@ bool fitsField(std::uint64_t v) {
 }
 
 Status failed(const std::string& what, const std::filesystem::path& file) {
-    return Error{what + " " + file.string() + ": " + std::generic_category().message(errno)};
+    return Error::file(what + " " + file.string() + ": " + std::generic_category().message(errno));
 }
 
 // A file descriptor closed on every way out.
@@ -89,7 +89,7 @@ std::uint64_t samplesFitting(std::uint8_t channels, std::uint64_t bytes) {
 Status writeRecorderFile(const std::filesystem::path& file, std::uint8_t channels,
                          std::uint64_t samples) {
     if (!fitsField(samples) || !fitsField(streamBytesFor(channels, samples)))
-        return Error{"stream too long for one recording"};
+        return Error::badInput("stream too long for one recording");
     const StreamAcqSettings h = recordedHeader(channels, samples);
     SignalRecord record;
     record.openedFile(RecordingKind::Recorder, {}, std::make_unique<PatternSource>(h.RecordedBytes),
@@ -122,7 +122,8 @@ Status growStreamSparse(const std::filesystem::path& file, std::uint64_t samples
     }
     // The writer puts the stream last, so it can grow at the end of the file.
     if (headerPos == 0 || streamChunkPos == 0 || pos != static_cast<std::uint64_t>(size))
-        return Error{"not a recorder recording with its stream at the end: " + file.string()};
+        return Error::format("not a recorder recording with its stream at the end: " +
+                             file.string());
 
     std::vector<std::uint8_t> stored(kStreamAcqSettingsSize);
     if (::pread(f.fd, stored.data(), stored.size(), static_cast<off_t>(headerPos)) !=
@@ -130,10 +131,10 @@ Status growStreamSparse(const std::filesystem::path& file, std::uint64_t samples
         return failed("cannot read", file);
     auto header = StreamAcqSettings::parse(stored);
     if (!header)
-        return Error{header.error()};
+        return header.failure();
     const std::uint64_t bytes = streamBytesFor(header->ActiveCount, samples);
     if (!fitsField(samples) || !fitsField(bytes))
-        return Error{"stream too long for one recording"};
+        return Error::badInput("stream too long for one recording");
     header->RecordedSamples = static_cast<std::uint32_t>(samples);
     header->RecordedBytes = static_cast<std::uint32_t>(bytes);
 

@@ -84,7 +84,7 @@ void BM_FullSave(benchmark::State& state) {
         auto loaded = readRecording(source);
         SignalRecord record;
         auto attachments = loaded ? applyTo(record, std::move(*loaded))
-                                  : Result<RecordingAttachments>(Error{loaded.error()});
+                                  : Result<RecordingAttachments>(loaded.failure());
         if (!attachments) {
             state.SkipWithError(attachments.error().c_str());
             break;

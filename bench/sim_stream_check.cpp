@@ -15,10 +15,10 @@ Result<std::uint64_t> bytesAsSimulated(const sim::SimulatedDevice& device,
                                        const std::filesystem::path& file) {
     auto stream = device.lastStream();
     if (!stream)
-        return Error{stream.error()};
+        return stream.failure();
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return Error{"cannot read " + file.string()};
+        return Error::file("cannot read " + file.string());
     std::vector<char> recorded(kCompareBlock);
     std::vector<std::uint8_t> sent(kCompareBlock);
     std::uint64_t agreed = 0;
@@ -36,7 +36,7 @@ Result<std::uint64_t> bytesAsSimulated(const sim::SimulatedDevice& device,
             break;
     }
     if (in.bad())
-        return Error{"cannot read " + file.string()};
+        return Error::file("cannot read " + file.string());
     return agreed;
 }
 

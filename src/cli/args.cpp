@@ -34,11 +34,11 @@ Result<Args> Args::parseWith(const std::vector<std::string>& argv,
         } else if (flagNames.contains(name)) {
             args.flags_.insert(name);
         } else if (valueNames != nullptr && !valueNames->contains(name)) {
-            return Error{"unknown option " + a};
+            return Error::badInput("unknown option " + a);
         } else if (i + 1 < argv.size()) {
             args.options_[name] = argv[++i];
         } else {
-            return Error{"option " + a + " needs a value"};
+            return Error::badInput("option " + a + " needs a value");
         }
     }
     return args;
@@ -68,7 +68,7 @@ Result<std::uint64_t> parseUnsigned(const std::string& text, std::uint64_t max,
     const auto [end, ec] =
         std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value > max)
-        return Error{"invalid " + what + ": " + text};
+        return Error::badInput("invalid " + what + ": " + text);
     return value;
 }
 
@@ -76,7 +76,8 @@ Result<std::uint64_t> parseBounded(const std::string& text, std::uint64_t min, s
                                    const std::string& option) {
     auto value = parseUnsigned(text, max, option);
     if (!value || *value < min)
-        return Error{option + " takes " + std::to_string(min) + " to " + std::to_string(max)};
+        return Error::badInput(option + " takes " + std::to_string(min) + " to " +
+                               std::to_string(max));
     return value;
 }
 
@@ -89,7 +90,8 @@ Result<double> parseNumber(const Args& args, const std::string& name, bool posit
     const double value = text ? std::strtod(text->c_str(), &end) : 0;
     if (!text || text->empty() || *end != '\0' || !std::isfinite(value) ||
         (positive && !(value > 0)))
-        return Error{"--" + name + (positive ? " needs a number above 0" : " needs a number")};
+        return Error::badInput("--" + name +
+                               (positive ? " needs a number above 0" : " needs a number"));
     return value;
 }
 

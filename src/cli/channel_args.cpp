@@ -22,7 +22,7 @@ Result<std::size_t> parseChannel(const std::string& text) {
         return std::size_t{kInputLChannel};
     auto number = parseUnsigned(text, 8, "channel");
     if (!number || *number == 0)
-        return Error{"invalid channel: " + text + " (1-8 or L)"};
+        return Error::badInput("invalid channel: " + text + " (1-8 or L)");
     return static_cast<std::size_t>(*number - 1);
 }
 
@@ -30,12 +30,12 @@ Result<std::vector<std::size_t>> parseChannelList(const Args& args,
                                                   const std::optional<std::string>& fallback) {
     const auto text = args.option("channels");
     if (!text && !fallback)
-        return Error{"--channels is required"};
+        return Error::badInput("--channels is required");
     std::vector<std::size_t> listed;
     for (const std::string& item : splitList(text ? *text : *fallback)) {
         auto channel = parseChannel(item);
         if (!channel)
-            return Error{channel.error()};
+            return channel.failure();
         listed.push_back(*channel);
     }
     return listed;
@@ -48,11 +48,11 @@ Result<RangeCodes> parseRangeCodes(const Args& args, std::span<const std::size_t
         return codes;
     const auto items = splitList(*text);
     if (items.size() != 1 && items.size() != listed.size())
-        return Error{"--ranges needs one code, or one per channel"};
+        return Error::badInput("--ranges needs one code, or one per channel");
     for (std::size_t i = 0; i < listed.size(); ++i) {
         auto code = parseUnsigned(items.size() == 1 ? items[0] : items[i], 7, "range code");
         if (!code)
-            return Error{code.error()};
+            return code.failure();
         codes[listed[i]] = static_cast<std::uint8_t>(*code);
     }
     return codes;
@@ -63,13 +63,13 @@ Result<RecordLength> parseRecordLength(const Args& args) {
     if (const auto text = args.option("length")) {
         auto length = parseUnsigned(*text, 0xFFFFFFFF, "length");
         if (!length)
-            return Error{length.error()};
+            return length.failure();
         out.length = static_cast<std::uint32_t>(*length);
     }
     if (const auto text = args.option("pre-trigger")) {
         auto pre = parseUnsigned(*text, 0x7FFFFFFF, "pre-trigger");
         if (!pre)
-            return Error{pre.error()};
+            return pre.failure();
         out.preTrigger = static_cast<std::uint32_t>(*pre);
     }
     return out;

@@ -4,6 +4,7 @@
 #include "cli/json.h"
 #include "connection/transport_choice.h"
 #include "device/device_session.h"
+#include "device/messages.h"
 
 #include <cstdio>
 
@@ -23,7 +24,7 @@ int runDevice(const Args& args) {
     const device::DeviceStartReport report = session.start();
     if (!report.open) {
         session.stop();
-        return fail(std::string(device::kDeviceInitFailedText) + "\r\n" + report.open.error());
+        return fail(std::string(device::kDeviceInitFailedText) + "\n" + report.open.error());
     }
     const device::DeviceIdentity id = session.identity();
     session.stop();

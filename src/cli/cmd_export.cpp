@@ -13,6 +13,7 @@
 #include "export/text_table_writer.h"
 #include "export/wav_writer.h"
 #include "recordings/hk_format.h"
+#include "recordings/messages.h"
 #include "util/rounding.h"
 
 #include <algorithm>
@@ -50,10 +51,10 @@ Result<std::optional<int>> significantDigits(const Args& args, const FormatName&
     if (!text)
         return std::optional<int>();
     if (format.binary)
-        return Error{"--digits applies to --format csv and text"};
+        return Error::badInput("--digits applies to --format csv and text");
     auto digits = parseBounded(*text, 1, kMaxSignificantDigits, "--digits");
     if (!digits)
-        return Error{digits.error()};
+        return digits.failure();
     return std::optional<int>(static_cast<int>(*digits));
 }
 
@@ -61,12 +62,12 @@ class StdoutSink final : public ByteSink {
 public:
     Status write(std::span<const std::uint8_t> bytes) override {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-            return Error{"cannot write to standard output"};
+            return Error::file("cannot write to standard output");
         return {};
     }
     Status finish() override {
         if (std::fflush(stdout) != 0)
-            return Error{"cannot write to standard output"};
+            return Error::file("cannot write to standard output");
         return {};
     }
 };
@@ -76,7 +77,7 @@ Result<std::unique_ptr<ByteSink>> sinkFor(const std::optional<std::string>& out)
         return std::unique_ptr<ByteSink>(std::make_unique<StdoutSink>());
     auto file = FileSink::create(*out);
     if (!file)
-        return Error{createFailedMessage(*out)};
+        return Error::file(createFailedMessage(*out));
     return std::unique_ptr<ByteSink>(std::move(*file));
 }
 
@@ -86,12 +87,12 @@ Result<std::unique_ptr<TableWriter>> writerFor(Format format, const std::optiona
     if (format == Format::Wav) {
         auto wav = makeWavWriter(*out, names.size() - 1, roundEvenToInt(rate));
         if (!wav)
-            return Error{createFailedMessage(*out) + "\r\n" + wav.error()};
+            return Error::file(createFailedMessage(*out) + "\n" + wav.error());
         return std::move(*wav);
     }
     auto sink = sinkFor(out);
     if (!sink)
-        return Error{sink.error()};
+        return sink.failure();
     if (format == Format::Doubles)
         return makeDoublesWriter(std::move(*sink), names.size());
     return makeTextTableWriter(std::move(*sink), std::move(names),

@@ -70,13 +70,13 @@ struct FileLayout {
 Result<FileLayout> layoutOf(const std::filesystem::path& file) {
     auto source = FileByteSource::open(file);
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     ByteSource& in = **source;
     FileLayout layout;
     std::array<std::uint8_t, kHkMagic.size()> magic{};
     auto read = in.readAt(0, magic);
     if (!read)
-        return Error{read.error()};
+        return read.failure();
     layout.hk = *read == magic.size() && magic == kHkMagic;
     if (!layout.hk)
         return layout;
@@ -85,7 +85,7 @@ Result<FileLayout> layoutOf(const std::filesystem::path& file) {
     std::array<std::uint8_t, kChunkHeaderSize> bytes{};
     while (size - pos >= kChunkHeaderSize) {
         if (auto got = readExactAt(in, pos, bytes); !got)
-            return Error{got.error()};
+            return got.failure();
         ByteReader header(bytes);
         layout.chunks.push_back(ChunkHeader::parse(header));
         pos += kChunkHeaderSize;

@@ -47,13 +47,13 @@ Result<std::vector<std::size_t>> columnsOf(const ChannelValues& values, const Ar
     }
     auto listed = parseChannelList(args);
     if (!listed)
-        return Error{listed.error()};
+        return listed.failure();
     std::vector<std::size_t> columns;
     for (const std::size_t ch : *listed) {
         const auto at = std::find(recorded.begin(), recorded.end(), ch);
         if (at == recorded.end())
-            return Error{"channel " + channelName(static_cast<std::uint8_t>(ch)) +
-                         " is not in the recording"};
+            return Error::badInput("channel " + channelName(static_cast<std::uint8_t>(ch)) +
+                                   " is not in the recording");
         columns.push_back(static_cast<std::size_t>(at - recorded.begin()));
     }
     return columns;
@@ -65,7 +65,7 @@ Result<std::vector<double>> valuesAt(ChannelValues& values, double seconds) {
                                     static_cast<double>(values.samples() - 1));
     std::vector<double> out(values.channels().size());
     if (auto read = values.read(static_cast<std::uint64_t>(index), 1, out); !read)
-        return Error{read.error()};
+        return read.failure();
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/record_run.h"
 #include "connection/transport_choice.h"
 #include "device/device_session.h"
+#include "device/messages.h"
 #include "recordings/swap_file.h"
 #include "sim/make_simulated_device.h"
 
@@ -54,7 +55,7 @@ Result<connection::TransportChoice> openTransport(const std::string& device,
     options.timing = sim::Timing::Fast;
     auto simulated = sim::makeSimulatedDevice(options);
     if (!simulated)
-        return Error{simulated.error()};
+        return simulated.failure();
     return connection::TransportChoice{std::move(*simulated), true};
 }
 
@@ -101,7 +102,7 @@ int runRecord(const Args& args) {
     const device::DeviceStartReport report = session.start();
     if (!report.open) {
         session.stop();
-        return fail(std::string(device::kDeviceInitFailedText) + "\r\n" + report.open.error());
+        return fail(std::string(device::kDeviceInitFailedText) + "\n" + report.open.error());
     }
     const ScratchFolder scratch;
     if (scratch.path().empty()) {

@@ -14,6 +14,7 @@
 #include "gui/chart/stacked_channels.h"
 #include "gui/fonts/app_fonts.h"
 #include "recordings/hk_format.h"
+#include "recordings/messages.h"
 
 #include <QGuiApplication>
 

@@ -76,9 +76,9 @@ private:
 Result<std::uint8_t> channelOption(const Args& args, const std::string& name) {
     auto number = parseUnsigned(args.option(name, "8"), 8, "--" + name);
     if (!number)
-        return Error{number.error()};
+        return number.failure();
     if (*number < 1)
-        return Error{"--" + name + " takes a channel 1-8"};
+        return Error::badInput("--" + name + " takes a channel 1-8");
     return static_cast<std::uint8_t>(*number - 1);
 }
 

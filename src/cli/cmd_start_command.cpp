@@ -57,54 +57,54 @@ Result<Request> parseRequest(const Args& args) {
     Request r;
     r.mode = args.option("mode", "");
     if (r.mode != "scope" && r.mode != "probe" && r.mode != "stream")
-        return Error{"--mode must be scope, probe or stream"};
+        return Error::badInput("--mode must be scope, probe or stream");
 
     // Without --channels the probe takes input L, the one input it reads.
     auto listed =
         parseChannelList(args, r.mode == "probe" ? std::optional<std::string>("L") : std::nullopt);
     if (!listed)
-        return Error{listed.error()};
+        return listed.failure();
     r.channels = std::move(*listed);
     auto ranges = parseRangeCodes(args, r.channels);
     if (!ranges)
-        return Error{ranges.error()};
+        return ranges.failure();
     for (std::size_t ch = 0; ch < r.ranges.size(); ++ch)
         r.ranges[ch] = (*ranges)[ch].value_or(0);
     const std::string rateText = args.option("rate", "");
     char* end = nullptr;
     r.rate = std::strtod(rateText.c_str(), &end);
     if (rateText.empty() || *end != '\0' || !(r.rate > 0) || !std::isfinite(r.rate))
-        return Error{"--rate needs a rate in Hz"};
+        return Error::badInput("--rate needs a rate in Hz");
 
     auto length = parseRecordLength(args);
     if (!length)
-        return Error{length.error()};
+        return length.failure();
     r.length = length->length;
     r.preTrigger = length->preTrigger;
     const auto kind = lookup(kTriggerKinds, args.option("trigger-kind", "none"));
     if (!kind)
-        return Error{"--trigger-kind must be none, level, difference or logic"};
+        return Error::badInput("--trigger-kind must be none, level, difference or logic");
     r.triggerKind = *kind;
     if (const auto text = args.option("trigger")) {
         auto channel = parseChannel(*text);
         if (!channel || *channel == kInputLChannel)
-            return Error{"invalid trigger channel: " + *text + " (1-8)"};
+            return Error::badInput("invalid trigger channel: " + *text + " (1-8)");
         r.triggerChannel = static_cast<std::uint8_t>(*channel);
     }
     const auto edge = lookup(kEdges, args.option("edge", "rising"));
     if (!edge)
-        return Error{"--edge must be rising or falling"};
+        return Error::badInput("--edge must be rising or falling");
     r.edge = *edge;
     if (const auto text = args.option("level")) {
         auto v = parseUnsigned(*text, 0xFFFF, "level code");
         if (!v)
-            return Error{v.error()};
+            return v.failure();
         r.level = static_cast<std::uint16_t>(*v);
     }
     if (const auto text = args.option("logic-word")) {
         auto v = parseUnsigned(*text, 0xFFFF, "logic word", 16);
         if (!v)
-            return Error{v.error()};
+            return v.failure();
         r.logicWord = static_cast<std::uint16_t>(*v);
     }
     return r;

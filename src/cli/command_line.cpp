@@ -39,9 +39,10 @@ void printHelp(const Command& command) {
 Status checkPositionals(const Command& command, const Args& args) {
     const auto& positionals = args.positionals();
     if (command.operand.empty() && !positionals.empty())
-        return Error{"unexpected argument: " + positionals.front()};
+        return Error::badInput("unexpected argument: " + positionals.front());
     if (!command.operand.empty() && positionals.size() != 1)
-        return Error{std::string(command.name) + " takes " + std::string(command.operand)};
+        return Error::badInput(std::string(command.name) + " takes " +
+                               std::string(command.operand));
     return {};
 }
 
@@ -58,7 +59,7 @@ int runCommand(const Command& command, const std::vector<std::string>& argv) {
     for (const OptionHelp& option : command.options)
         (option.value.empty() ? flags : values).emplace(option.name);
     auto args = Args::parse(argv, flags, values);
-    const Status checked = args ? checkPositionals(command, *args) : Status{Error{args.error()}};
+    const Status checked = args ? checkPositionals(command, *args) : Status{args.failure()};
     if (!checked)
         return fail(checked.error() + "\n" + usageLine(command));
     return command.run(*args);

@@ -105,11 +105,7 @@ constexpr OptionHelp kRenderOptions[] = {
 } // namespace
 
 int fail(const std::string& message) {
-    // The program's messages break lines with "\r\n"; a terminal wants "\n".
-    std::string text = message;
-    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
 }
 

@@ -28,13 +28,13 @@ Result<std::unique_ptr<ChannelOverview>> ChannelOverview::open(OpenedRecording& 
         return std::unique_ptr<ChannelOverview>();
     auto source = record.dataSource();
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     const StreamAcqSettings& header = record.streamHeader();
     const OverviewCache cache = userOverviewCache();
     auto reader =
         recordingOverview(&cache, {record.sourceFile(), header, **source, record.dataOffset()});
     if (!reader)
-        return Error{reader.error()};
+        return reader.failure();
     auto overview = std::make_unique<ChannelOverview>();
     overview->reader_ = std::move(*reader);
     for (std::uint8_t channel : recordedChannels(record)) {

@@ -22,7 +22,7 @@ constexpr std::array<std::pair<std::string_view, bool>, 2> kEdges = {
 Status parseChannels(const Args& args, RecordRequest& r) {
     auto listed = parseChannelList(args);
     if (!listed)
-        return Error{listed.error()};
+        return listed.failure();
     for (std::size_t ch : *listed) {
         if (ch == kInputLChannel)
             r.inputL = true;
@@ -30,12 +30,12 @@ Status parseChannels(const Args& args, RecordRequest& r) {
             r.channels.push_back(static_cast<std::uint8_t>(ch));
     }
     if (r.channels.empty())
-        return Error{"--channels needs at least one of the channels 1-8"};
+        return Error::badInput("--channels needs at least one of the channels 1-8");
     if (r.inputL && r.mode != RecordingKind::Recorder)
-        return Error{"input L is recorded in recorder mode only"};
+        return Error::badInput("input L is recorded in recorder mode only");
     auto ranges = parseRangeCodes(args, *listed);
     if (!ranges)
-        return Error{ranges.error()};
+        return ranges.failure();
     r.ranges = *ranges;
     return {};
 }
@@ -44,21 +44,21 @@ Status parseTrigger(const Args& args, RecordRequest& r) {
     const auto text = args.option("trigger");
     if (!text) {
         if (args.option("level") || args.option("edge"))
-            return Error{"--level and --edge need --trigger"};
+            return Error::badInput("--level and --edge need --trigger");
         return {};
     }
     auto channel = parseChannel(*text);
     if (!channel || *channel == kInputLChannel ||
         std::find(r.channels.begin(), r.channels.end(), *channel) == r.channels.end())
-        return Error{"--trigger takes one of the recorded channels 1-8"};
+        return Error::badInput("--trigger takes one of the recorded channels 1-8");
     r.triggerChannel = static_cast<std::uint8_t>(*channel);
     auto level = parseNumber(args, "level", false, 0.0);
     if (!level)
-        return Error{level.error()};
+        return level.failure();
     r.levelVolts = *level;
     const auto edge = lookup(kEdges, args.option("edge", "rising"));
     if (!edge)
-        return Error{"--edge must be rising or falling"};
+        return Error::badInput("--edge must be rising or falling");
     r.rising = *edge;
     return {};
 }
@@ -69,32 +69,32 @@ Result<RecordRequest> parseRecordRequest(const Args& args) {
     RecordRequest r;
     const auto mode = lookup(kModes, args.option("mode", ""));
     if (!mode)
-        return Error{"--mode must be scope, frames or recorder"};
+        return Error::badInput("--mode must be scope, frames or recorder");
     r.mode = *mode;
     if (auto channels = parseChannels(args, r); !channels)
-        return Error{channels.error()};
+        return channels.failure();
     auto rate = parseNumber(args, "rate", true);
     if (!rate)
-        return Error{rate.error()};
+        return rate.failure();
     r.rate = *rate;
     auto seconds = parseNumber(args, "seconds", true);
     if (!seconds)
-        return Error{seconds.error()};
+        return seconds.failure();
     r.seconds = *seconds;
     auto length = parseRecordLength(args);
     if (!length)
-        return Error{length.error()};
+        return length.failure();
     r.length = length->length;
     r.preTrigger = length->preTrigger;
     if (auto trigger = parseTrigger(args, r); !trigger)
-        return Error{trigger.error()};
+        return trigger.failure();
     auto threshold = parseNumber(args, "l-threshold", false, r.lThresholdVolts);
     if (!threshold)
-        return Error{threshold.error()};
+        return threshold.failure();
     r.lThresholdVolts = *threshold;
     r.lAnalogue = args.flag("l-analogue");
     if (r.lAnalogue && !r.inputL)
-        return Error{"--l-analogue needs L in --channels"};
+        return Error::badInput("--l-analogue needs L in --channels");
     r.fast = args.flag("fast");
     return r;
 }

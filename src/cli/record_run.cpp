@@ -34,10 +34,6 @@ constexpr int kFastOverrunWaitMs = 2000;
 
 constexpr const char* kNoTriggerText = "no trigger came: nothing was recorded";
 
-std::string messageText(const UserMessage& message) {
-    return message.caption + "\r\n" + message.text;
-}
-
 template <class Done> bool pollUntil(Done done, Clock::time_point deadline) {
     while (!done()) {
         if (Clock::now() >= deadline)
@@ -155,17 +151,19 @@ Result<Sweep> captureSweep(SweepCapture& capture, OscAcqSettings settings,
     // The handler runs on the worker; joining it in wait() orders its write before the read.
     if (!capture.startScope(settings, calibration, false,
                             [&result](SweepResult r) { result = std::move(r); }))
-        return Error{sweepReadMessage().text};
+        return Error::device(sweepReadText());
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(capture.expectedMs()) + kTriggerWait;
     if (!pollUntil([&] { return !capture.running(); }, deadline))
         capture.stop();
     capture.wait();
-    if (!result.cancelled)
+    if (result.status)
         return std::move(result.sweep);
-    if (result.error.empty())
-        return Error{kNoTriggerText};
-    return Error{messageText(sweepReadMessage()) + "\r\n" + result.error};
+    if (result.status.kind() == ErrorKind::Cancelled)
+        return Error::device(kNoTriggerText);
+    Error failed = toError(sweepReadMessage());
+    failed.message += "\n" + result.status.error();
+    return failed;
 }
 
 Result<RecordOutcome> recordSweep(device::DeviceSession& session, const RecordRequest& r,
@@ -174,9 +172,9 @@ Result<RecordOutcome> recordSweep(device::DeviceSession& session, const RecordRe
     const OscAcqSettings asked = sweepSettings(r, session.calibration());
     auto sweep = captureSweep(capture, asked, session.calibration());
     if (!sweep)
-        return Error{sweep.error()};
+        return sweep.failure();
     if (auto saved = saveSweep(*sweep, out); !saved)
-        return Error{saved.error()};
+        return saved.failure();
     RecordOutcome outcome;
     outcome.kind = RecordingKind::Oscilloscope;
     outcome.rate = sweep->header.Rate;
@@ -190,7 +188,7 @@ Result<RecordOutcome> recordFrames(device::DeviceSession& session, const RecordR
                                    const std::filesystem::path& out) {
     FrameSwapFile swap;
     if (auto created = swap.create(swapFile); !created)
-        return Error{created.error()};
+        return created.failure();
     SweepCapture capture(session.link());
     const OscAcqSettings asked = sweepSettings(r, session.calibration());
     const auto deadline = Clock::now() + wallSeconds(r.seconds);
@@ -200,7 +198,7 @@ Result<RecordOutcome> recordFrames(device::DeviceSession& session, const RecordR
     do {
         auto sweep = captureSweep(capture, asked, session.calibration());
         if (!sweep) {
-            failed = Error{sweep.error()};
+            failed = sweep.failure();
             break;
         }
         if (auto appended = swap.append(*sweep); !appended) {
@@ -217,9 +215,9 @@ Result<RecordOutcome> recordFrames(device::DeviceSession& session, const RecordR
     // Frames that arrived before a failure are kept.
     if (outcome.frames > 0)
         if (auto saved = saveFrames(swapFile, swap.frames(), out); !saved)
-            return Error{saved.error()};
+            return saved.failure();
     if (!failed)
-        return Error{failed.error()};
+        return failed.failure();
     return outcome;
 }
 
@@ -233,7 +231,7 @@ Result<RecordOutcome> recordStream(device::DeviceSession& session, const RecordR
     StreamRecorder recorder(session.link(), tuning);
     const int started = recorder.start(settings, session.calibration(), swapFile, false, {});
     if (started != kStreamOk)
-        return Error{messageText(streamStartMessage(started, swapFile))};
+        return toError(streamStartMessage(started, swapFile));
 
     // Until the samples asked for have come from the trigger on, with time to spare for the
     // trigger search; the recording is cut to them below.
@@ -252,13 +250,13 @@ Result<RecordOutcome> recordStream(device::DeviceSession& session, const RecordR
     const auto ended = streamEndMessage(summary.end, summary.readError, summary.writeError,
                                         summary.streamResult, swapFile);
     if (summary.settings.RecordedSamples == 0)
-        return Error{ended ? messageText(*ended) : kNoTriggerText};
+        return ended ? toError(*ended) : Error::device(kNoTriggerText);
     // The run stops a little after the samples asked for; the recording holds just those.
     const StreamAcqSettings header = cutTo(summary.settings, target);
     if (auto saved = saveStream(swapFile, header, out); !saved)
-        return Error{saved.error()};
+        return saved.failure();
     if (ended)
-        return Error{messageText(*ended)};
+        return toError(*ended);
     RecordOutcome outcome;
     outcome.kind = RecordingKind::Recorder;
     outcome.rate = header.Rate;
@@ -280,7 +278,7 @@ Result<RecordOutcome> recordToFile(device::DeviceSession& session, const RecordR
     case RecordingKind::Recorder:
         return recordStream(session, request, swapFile, out);
     }
-    return Error{"unknown mode"};
+    return Error::internal("unknown mode");
 }
 
 } // namespace harvik::cli

@@ -18,7 +18,7 @@ namespace {
 constexpr double kWholeSampleTolerance = 1e-6;
 
 Error processDataError() {
-    return Error{std::string(kProcessDataMessage)};
+    return Error::format(std::string(kProcessDataMessage));
 }
 
 const ChannelSettings* settingsOf(const SignalRecord& record, std::uint8_t channel) {
@@ -84,7 +84,7 @@ Result<std::uint64_t> decodableSamples(const StreamAcqSettings& header, ByteSour
     whole.Source = &source;
     whole.To = std::numeric_limits<std::int64_t>::max();
     if (auto resolved = resolveRange(whole); !resolved)
-        return Error{resolved.error()};
+        return resolved.failure();
     return whole.Count;
 }
 
@@ -135,14 +135,14 @@ private:
 Result<OpenedRecording> openRecording(const std::filesystem::path& file) {
     auto loaded = readRecording(file);
     if (!loaded)
-        return Error{loaded.error()};
+        return loaded.failure();
     OpenedRecording out;
     // The record starts empty, so every setting of the file is taken as it stands.
     ApplyOptions options;
     options.modes.rmAxisSecPrm = true;
     auto attachments = applyTo(out.record, std::move(*loaded), options);
     if (!attachments)
-        return Error{attachments.error()};
+        return attachments.failure();
     out.attachments = std::move(*attachments);
     return out;
 }
@@ -150,11 +150,11 @@ Result<OpenedRecording> openRecording(const std::filesystem::path& file) {
 Status showFrame(OpenedRecording& recording, std::uint64_t k) {
     SignalRecord& record = recording.record;
     if (record.kind() != RecordingKind::Frames)
-        return Error{"--frame: " + recording.record.sourceFile().string() +
-                     " is not a frame recording"};
+        return Error::badInput("--frame: " + recording.record.sourceFile().string() +
+                               " is not a frame recording");
     if (!record.frames().contains(k))
-        return Error{"--frame: the recording has frames 1 to " +
-                     std::to_string(record.frames().count())};
+        return Error::badInput("--frame: the recording has frames 1 to " +
+                               std::to_string(record.frames().count()));
     return record.showFrame(k);
 }
 
@@ -212,10 +212,10 @@ Result<std::unique_ptr<ChannelValues>> ChannelValues::open(OpenedRecording& reco
         const StreamAcqSettings& h = record.streamHeader();
         auto file = record.dataSource();
         if (!file)
-            return Error{file.error()};
+            return file.failure();
         auto samples = decodableSamples(h, **file, record.dataOffset());
         if (!samples)
-            return Error{samples.error()};
+            return samples.failure();
         const StreamAcqSettings converted =
             withSensorConversion(h, conversionsFor(recording, h.Order, h.ActiveCount));
         return std::unique_ptr<ChannelValues>(

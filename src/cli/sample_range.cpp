@@ -6,24 +6,25 @@ Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool requ
     const auto from = args.option("from");
     const auto to = args.option("to");
     if (required && (!from || !to))
-        return Error{"--from N and --to M are required"};
+        return Error::badInput("--from N and --to M are required");
     SampleSpan span{0, samples};
     if (from) {
         auto n = parseUnsigned(*from, UINT64_MAX, "--from");
         if (!n)
-            return Error{n.error()};
+            return n.failure();
         span.from = *n;
     }
     if (to) {
         auto m = parseUnsigned(*to, UINT64_MAX, "--to");
         if (!m)
-            return Error{m.error()};
+            return m.failure();
         span.to = *m;
     }
     if (span.from >= span.to || span.to > samples)
-        return Error{"--from " + std::to_string(span.from) + " --to " + std::to_string(span.to) +
-                     ": the range must hold samples between 0 and " + std::to_string(samples) +
-                     " (--to is the sample after the last)"};
+        return Error::badInput("--from " + std::to_string(span.from) + " --to " +
+                               std::to_string(span.to) +
+                               ": the range must hold samples between 0 and " +
+                               std::to_string(samples) + " (--to is the sample after the last)");
     return span;
 }
 
@@ -33,25 +34,25 @@ Status applyFrameOption(const Args& args, OpenedRecording& recording) {
         return {};
     auto k = parseUnsigned(*frame, UINT64_MAX, "--frame");
     if (!k)
-        return Error{k.error()};
+        return k.failure();
     return showFrame(recording, *k);
 }
 
 Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args) {
     auto opened = openRecording(file);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     RecordingSelection selection;
     selection.recording = std::make_unique<OpenedRecording>(std::move(*opened));
     if (auto frame = applyFrameOption(args, *selection.recording); !frame)
-        return Error{frame.error()};
+        return frame.failure();
     auto values = ChannelValues::open(*selection.recording);
     if (!values)
-        return Error{values.error()};
+        return values.failure();
     selection.values = std::move(*values);
     auto span = sampleSpan(args, selection.values->samples(), false);
     if (!span)
-        return Error{span.error()};
+        return span.failure();
     selection.span = *span;
     return selection;
 }

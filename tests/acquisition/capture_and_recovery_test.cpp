@@ -45,7 +45,7 @@ TEST(SweepCaptureTest, TriggeredSweepArrivesWithItsSamples) {
     ASSERT_TRUE(capture.startScope(settings, rig.session->calibration(), false, done.handler()));
     capture.wait();
     ASSERT_EQ(done.calls, 1);
-    ASSERT_FALSE(done.result.cancelled) << done.result.error;
+    ASSERT_TRUE(done.result.status) << done.result.status.error();
     const Sweep& sweep = done.result.sweep;
     EXPECT_EQ(sweep.header, settings);
     ASSERT_EQ(sweep.samples.size(), settings.TotalBytes);
@@ -66,8 +66,7 @@ TEST(SweepCaptureTest, StopDuringTheAnswerWaitEndsAsCancelled) {
     capture.stop();
     EXPECT_FALSE(capture.running());
     ASSERT_EQ(done.calls, 1);
-    EXPECT_TRUE(done.result.cancelled);
-    EXPECT_TRUE(done.result.error.empty()) << "a stop is no failure";
+    EXPECT_EQ(done.result.status.kind(), ErrorKind::Cancelled) << "a stop is no failure";
 }
 
 TEST(SweepCaptureTest, FailedReadBackIsReportedNeverShown) {
@@ -80,8 +79,9 @@ TEST(SweepCaptureTest, FailedReadBackIsReportedNeverShown) {
     ASSERT_TRUE(capture.startScope(settings, rig.session->calibration(), false, done.handler()));
     capture.wait();
     ASSERT_EQ(done.calls, 1);
-    EXPECT_TRUE(done.result.cancelled);
-    EXPECT_FALSE(done.result.error.empty());
+    ASSERT_FALSE(done.result.status);
+    EXPECT_EQ(done.result.status.kind(), ErrorKind::Device);
+    EXPECT_FALSE(done.result.status.error().empty());
     EXPECT_TRUE(done.result.sweep.samples.empty());
 }
 

@@ -91,7 +91,9 @@ TEST(Progress, ReportsEveryBlockAndStopsWhenAsked) {
 class FailingReader final : public SampleReader {
 public:
     std::uint64_t available() override { return 1000000; }
-    Status read(std::uint64_t, std::uint64_t, ChannelBlock&) override { return Error{"gone"}; }
+    Status read(std::uint64_t, std::uint64_t, ChannelBlock&) override {
+        return Error::file("gone");
+    }
 };
 
 TEST(Progress, AReadFailureEndsTheRunWithItsLine) {

@@ -4,6 +4,7 @@
 
 #include "cli_test.h"
 #include "recordings/hk_format.h"
+#include "recordings/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -20,10 +20,8 @@ struct CliRun {
     std::string err;
 };
 
-// A message as the tool prints it on stderr: line breaks "\n" instead of "\r\n", one at the end.
+// A message as the tool prints it on stderr: as it is, with a line break at the end.
 inline std::string asPrinted(std::string message) {
-    for (auto at = message.find("\r\n"); at != std::string::npos; at = message.find("\r\n", at))
-        message.erase(at, 1);
     return message + "\n";
 }
 

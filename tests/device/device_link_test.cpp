@@ -40,30 +40,58 @@ TEST_F(DeviceLinkTest, QueryReadsExactlyTheAnswerLength) {
     EXPECT_THAT(transport_.readTimeouts, ElementsAre(40));
 }
 
-TEST_F(DeviceLinkTest, ShortAnswerIsAFailure) {
-    transport_.queueAnswer({0x12});
-    Bytes answer(3);
-    const Status status = link_.query(23, {}, answer, 40);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "short answer: 1 of 3 bytes received");
+// Every failure of an exchange is a Device error; one the transport reported carries its text
+// and its USB status, as code and in the message.
+TEST_F(DeviceLinkTest, FailedExchangesAreDeviceErrorsWithTheirUsbStatus) {
+    struct Case {
+        const char* what;
+        int failWrite;
+        std::vector<Bytes> answers;
+        std::string message;
+        int code;
+    };
+    const Case cases[] = {
+        {"command refused", 0, {}, "control transfer timed out (USB status -7)", -7},
+        {"no answer", -1, {}, "bulk read timed out (USB status -7)", -7},
+        {"short answer", -1, {{0x12}}, "short answer: 1 of 3 bytes received", 0},
+    };
+    for (const Case& c : cases) {
+        FakeTransport transport;
+        DeviceLink link(transport, [](int) {});
+        ASSERT_TRUE(link.open(1).ok());
+        transport.failWriteNumber = c.failWrite;
+        for (const Bytes& a : c.answers)
+            transport.queueAnswer(a);
+        Bytes answer(3);
+        const Status status = link.query(23, {}, answer, 40);
+        ASSERT_FALSE(status.ok()) << c.what;
+        EXPECT_EQ(status.kind(), ErrorKind::Device) << c.what;
+        EXPECT_EQ(status.error(), c.message) << c.what;
+        EXPECT_EQ(status.failure().code, c.code) << c.what;
+    }
 }
 
-TEST_F(DeviceLinkTest, TransportFailureCarriesItsStatusText) {
-    transport_.failWriteNumber = 0;
-    Bytes answer(3);
-    const Status status = link_.query(23, {}, answer, 40);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "control transfer timed out");
-    EXPECT_TRUE(transport_.readTimeouts.empty());
+TEST_F(DeviceLinkTest, AFailedMemoryReadReportsTheUsbStatusOfItsChunk) {
+    Bytes dest(100);
+    const Status read = link_.readMemory(dest, 0, MemoryReadMode::RemainderFirst);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.kind(), ErrorKind::Device);
+    EXPECT_NE(read.error().find("USB status -7"), std::string::npos) << read.error();
 }
 
 TEST_F(DeviceLinkTest, FramesThatCannotBeEncodedAreRefusedBeforeSending) {
     const Bytes huge(5 + 0x10000, 0);
-    EXPECT_FALSE(link_.command(huge).ok());
-    EXPECT_FALSE(link_.send(18, Bytes(254, 0)).ok()); // the length byte would wrap
     Bytes answer(0x10001);
-    EXPECT_FALSE(link_.query(21, {}, answer, 100).ok());
-    EXPECT_FALSE(link_.query(21, {}, std::span<std::uint8_t>{}, 100).ok());
+    const Status refused[] = {
+        link_.command(huge),
+        link_.send(18, Bytes(254, 0)), // the length byte would wrap
+        link_.query(21, {}, answer, 100),
+        link_.query(21, {}, std::span<std::uint8_t>{}, 100),
+    };
+    for (const Status& s : refused) {
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.kind(), ErrorKind::Internal) << s.error(); // the program's mistake
+    }
     EXPECT_TRUE(transport_.writes.empty());
 }
 
@@ -232,7 +260,8 @@ TEST_F(DeviceSessionTest, WithoutADeviceTheDefaultsServe) {
     transport_.deviceAvailable = false;
     const DeviceStartReport report = session_.start();
     ASSERT_FALSE(report.open.ok());
-    EXPECT_EQ(report.open.error(), "no device");
+    EXPECT_EQ(report.open.kind(), ErrorKind::Device);
+    EXPECT_EQ(report.open.error(), "no device (USB status -4)");
     EXPECT_TRUE(report.calibrationMissing);
     EXPECT_TRUE(transport_.writes.empty());
     EXPECT_EQ(session_.calibration().hardwareRevision, 20);

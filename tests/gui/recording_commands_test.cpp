@@ -161,17 +161,26 @@ TEST_F(RecordingCommandsTest, OtherFileTypesGoToTheChartExporterAndItsFailureIsS
     });
     const QString name = QString::fromStdString((root / "chart.txt").string());
     EXPECT_TRUE(commands->saveAs(name, RecordingCommands::kSaveFilterText, Extent::VisibleWindow));
-    result = Error{"disk full"};
+    result = Error::file("disk full");
     EXPECT_FALSE(commands->saveAs(name, RecordingCommands::kSaveFilterText, Extent::Whole));
     EXPECT_EQ(calls, (std::vector<std::pair<int, Extent>>{
                          {RecordingCommands::kSaveFilterText, Extent::VisibleWindow},
                          {RecordingCommands::kSaveFilterText, Extent::Whole}}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().startsWith(
-        QStringLiteral("Ошибка записи: Не удалось произвести запись данных в выбранный файл:\r\n") +
+        QStringLiteral("Ошибка записи: Не удалось произвести запись данных в выбранный файл:\n") +
         name))
         << errors.front().toStdString();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Harvik - sweep.hk"));
+}
+
+TEST_F(RecordingCommandsTest, ACancelledExportShowsNoErrorBox) {
+    ASSERT_TRUE(commands->openFile(QString::fromStdString(recording.string()), false));
+    commands->setChartExporter(
+        [](int, Extent, const fs::path&) -> Status { return Error::cancelled(); });
+    const QString name = QString::fromStdString((root / "chart.txt").string());
+    EXPECT_FALSE(commands->saveAs(name, RecordingCommands::kSaveFilterText, Extent::Whole));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 TEST_F(RecordingCommandsTest, SaveWithoutDataSaysSoWithoutADialog) {

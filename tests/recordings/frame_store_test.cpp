@@ -188,14 +188,14 @@ TEST(FileByteSource, MissingFileGivesTheOpenMessage) {
     const std::filesystem::path missing = "/nonexistent-harvik/Запись.hk";
     auto opened = FileByteSource::open(missing);
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), "Не удалось открыть выбранный файл:\r\n/nonexistent-harvik/Запись.hk"
-                              "\r\nВозможно, файл занят другим приложением.\r\n"
+    EXPECT_EQ(opened.error(), "Не удалось открыть выбранный файл:\n/nonexistent-harvik/Запись.hk"
+                              "\nВозможно, файл занят другим приложением.\n"
                               "Пожалуйста, закройте другие приложения и повторите попытку.");
 }
 
 TEST(Messages, DataAccessCarriesTheCodeInHex) {
     const std::string text = dataAccessMessage(0x1F);
-    EXPECT_EQ(text.rfind("Не удалось получить доступ к данным (код ошибки 0000001F).\r\n", 0), 0u);
+    EXPECT_EQ(text.rfind("Не удалось получить доступ к данным (код ошибки 0000001F).\n", 0), 0u);
 }
 
 } // namespace

@@ -6,13 +6,19 @@
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
 #include "recordings/messages.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
 
 namespace harvik {
 namespace {
 
 using namespace harvik::testing;
+
+using HkReaderFiles = test::TempDirTest;
+using test::writeBytes;
 
 Result<LoadedRecording> readBytes(Bytes bytes) {
     return readRecording(std::make_unique<MemoryByteSource>(std::move(bytes)), "rec.hk");
@@ -309,6 +315,31 @@ TEST(HkReader, RefusesFilesItCannotShowWithTheirMessages) {
         auto loaded = readBytes(c.file);
         ASSERT_FALSE(loaded) << c.name;
         EXPECT_EQ(loaded.error(), c.message) << c.name;
+        EXPECT_EQ(loaded.kind(), ErrorKind::Format) << c.name; // the content, not the disk
+    }
+}
+
+// A file that is not there is the file's fault; a file whose bytes are wrong is the format's,
+// whether it is read from disk or from memory.
+TEST_F(HkReaderFiles, MissingFileIsAFileErrorAndMalformedOneAFormatError) {
+    Bytes malformed = oscilloscopeFile();
+    malformed[0] = 'X';
+    writeBytes(dir / "bad.hk", malformed);
+    writeBytes(dir / "cut.hk", Bytes(kHkMagic.begin(), kHkMagic.end()));
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        ErrorKind kind;
+    } cases[] = {
+        {"missing", dir / "missing.hk", ErrorKind::File},
+        {"bad magic", dir / "bad.hk", ErrorKind::Format},
+        {"only the magic", dir / "cut.hk", ErrorKind::Format},
+    };
+    for (const auto& c : cases) {
+        auto loaded = readRecording(c.file);
+        ASSERT_FALSE(loaded) << c.name;
+        EXPECT_EQ(loaded.kind(), c.kind) << c.name << ": " << loaded.error();
+        EXPECT_NE(loaded.error().find(c.file.string()), std::string::npos) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "recordings/hk_extent.h"
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
+#include "recordings/messages.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -264,6 +265,7 @@ TEST_F(HkWriter, CancelledCopyFailsSilentlyAndKeepsTheOldFile) {
     };
     const Status saved = writeRecording(target, record, attachments, options);
     ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.kind(), ErrorKind::Cancelled);
     EXPECT_EQ(saved.error(), "");
     EXPECT_EQ(seenTotal, validStreamHeader(3).RecordedBytes);
     EXPECT_EQ(test::readBytes(target), (Bytes{1, 2, 3}));

@@ -1,5 +1,6 @@
 #include "recordings/rtf_reader.h"
 
+#include "recordings/messages.h"
 #include "rtf_test_documents.h"
 
 #include <gtest/gtest.h>

@@ -96,11 +96,11 @@ struct FakeHost : RunHost {
     std::filesystem::path swapPath() const override { return "/data/Swap.swp"; }
     Status createSwapFile() override {
         log.push_back("createSwap");
-        return swapCreates ? Status{} : Status{Error{"no"}};
+        return swapCreates ? Status{} : Status{Error::file("no")};
     }
     Status appendFrame(const Sweep&) override {
         log.push_back("appendFrame");
-        return appendSucceeds ? Status{} : Status{Error{"no"}};
+        return appendSucceeds ? Status{} : Status{Error::file("no")};
     }
     void showSweep(const Sweep&) override {
         log.push_back("showSweep");

@@ -3,6 +3,7 @@
 #include "sample_catalogues.h"
 #include "sensors/catalogue_format.h"
 
+#include "sensors/messages.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

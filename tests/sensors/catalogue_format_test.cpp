@@ -2,6 +2,7 @@
 
 #include "sample_catalogues.h"
 #include "sensors/factory_catalogue.h"
+#include "sensors/messages.h"
 #include "util/cp1251.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ reencoder(Result<Catalogue> (*decode)(std::span<const std::uint8_t>),
     return [=](std::span<const std::uint8_t> bytes) -> Result<Bytes> {
         auto catalogue = decode(bytes);
         if (!catalogue)
-            return Error{catalogue.error()};
+            return catalogue.failure();
         return encode(*catalogue);
     };
 }

@@ -2,6 +2,7 @@
 
 #include "sensors/factory_catalogue.h"
 
+#include "sensors/messages.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -79,7 +80,7 @@ TEST(CatalogueSet, SaveFailureIsReportedForEachCatalogue) {
     CatalogueSet set = CatalogueSet::load(data.path(), data / "none").set;
     const Status status = set.save(data / "missing-folder");
     ASSERT_FALSE(status);
-    EXPECT_NE(status.error().find("\r\n"), std::string::npos);
+    EXPECT_NE(status.error().find("\n"), std::string::npos);
 }
 
 } // namespace

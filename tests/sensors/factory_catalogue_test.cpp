@@ -6,6 +6,7 @@
 #include "sensors/describe.h"
 #include "util/cp1251.h"
 
+#include "sensors/messages.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

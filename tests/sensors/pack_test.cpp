@@ -4,6 +4,7 @@
 #include "sensors/catalogue_format.h"
 #include "sensors/zlib_codec.h"
 
+#include "sensors/messages.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

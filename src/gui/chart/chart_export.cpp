@@ -28,7 +28,7 @@ QString toQString(const std::filesystem::path& p) {
 }
 
 Status writeFailure(const std::filesystem::path& file) {
-    return Error{"Не удалось записать файл " + file.string()};
+    return Error::file("Не удалось записать файл " + file.string());
 }
 
 QSize sceneSize(const ChartScene& scene) {
@@ -164,11 +164,11 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
         return out;
     const std::uint64_t count = all.last - all.first + 1;
     if (count > limit)
-        return Error{"Слишком длинный участок для экспорта: " + std::to_string(count) +
-                     " отсчетов (не более " + std::to_string(limit) + ")."};
+        return Error::badInput("Слишком длинный участок для экспорта: " + std::to_string(count) +
+                               " отсчетов (не более " + std::to_string(limit) + ").");
     std::vector<double> values(count * source->seriesCount());
     if (Status read = source->read(all.first, count, values); !read)
-        return Error{read.error()};
+        return read.failure();
     for (std::size_t k = 0; k < scene.series().size(); ++k) {
         const ChartSeries& s = scene.series()[k];
         if (!wanted(k) || !s.Visible || s.SourceSeries >= source->seriesCount())
@@ -199,7 +199,7 @@ Status exportChart(ChartScene& scene, const ChartExport& what, const std::filesy
     }
     auto series = seriesOfRange(scene, what.From, what.To);
     if (!series)
-        return Error{series.error()};
+        return series.failure();
     const std::string timeTitle = what.TimeTitle.toStdString();
     switch (what.Format) {
     case ChartFileFormat::Text:

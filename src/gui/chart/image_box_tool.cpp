@@ -48,7 +48,7 @@ void ImageBoxTool::changed() {
 Status ImageBoxTool::loadFile(const std::filesystem::path& file, bool makeVisible) {
     QImage image(nativeName(file));
     if (image.isNull())
-        return Error{"Не поддерживаемый формат выбранного файла:\r\n" + file.string()};
+        return Error::format("Не поддерживаемый формат выбранного файла:\n" + file.string());
     picture_ = image.convertToFormat(QImage::Format_RGB32);
     scaled_ = QImage();
     std::vector<std::uint32_t> corner;

@@ -28,7 +28,7 @@ public:
     std::function<void(QString&)> OnHintPrev, OnHintNext;
 
     // Reads a picture; a file that cannot be read leaves the previous picture and gives
-    // "Не поддерживаемый формат выбранного файла:\r\n<file>".
+    // "Не поддерживаемый формат выбранного файла:\n<file>".
     [[nodiscard]] Status loadFile(const std::filesystem::path& file, bool makeVisible);
     // A file chosen by the user: the group becomes its folder's pictures, the recent list gets it.
     [[nodiscard]] Status openFile(const std::filesystem::path& file);

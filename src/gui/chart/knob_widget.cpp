@@ -174,7 +174,7 @@ Status KnobWidget::loadSeriesData(std::span<const std::uint8_t> bytes) {
     listChanged(std::move(entries));
     update();
     if (!read)
-        return Error{read.error()};
+        return read.failure();
     return {};
 }
 

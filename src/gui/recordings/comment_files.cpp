@@ -19,8 +19,8 @@ Result<CommentDocument> readCommentFile(const std::filesystem::path& file,
                                         const CharFormat& plainTextFormat) {
     auto bytes = readWholeFile(file, kMaxCommentFileBytes);
     if (!bytes)
-        return Error{"Не удалось прочитать файл с комментариями:\r\n" + file.string() + "\r\n" +
-                     bytes.error()};
+        return Error::file("Не удалось прочитать файл с комментариями:\n" + file.string() + "\n" +
+                           bytes.error());
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     return readCommentText(text, plainTextFormat);
 }
@@ -30,8 +30,8 @@ Status writeCommentFile(const std::filesystem::path& file, const CommentDocument
     auto status = writeFileAtomically(
         file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!status)
-        return Error{"Не удалось сохранить комментарии в файле:\r\n" + file.string() + "\r\n" +
-                     status.error()};
+        return Error::file("Не удалось сохранить комментарии в файле:\n" + file.string() + "\n" +
+                           status.error());
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "gui/recordings/comment_module.h"
 #include "gui/shell/main_window.h"
 #include "recordings/hk_format.h"
+#include "recordings/messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,14 +41,6 @@ constexpr SaveFilter kSaveFilters[] = {
     {"64-бит doubles (*.dbl)", "dbl"},    {"Microsoft Excel (*.xls)", "xls"},
 };
 static_assert(std::size(kSaveFilters) == RecordingCommands::kSaveFilterCount);
-
-QString exportFailedText(const QString& fileName) {
-    return QStringLiteral("Не удалось произвести запись данных в выбранный файл:\r\n%1\r\n"
-                          "Возможно, недостаточно свободного пространства на диске.\r\n"
-                          "Пожалуйста, увеличьте свободное пространство на диске или\r\n"
-                          "сохраните файл на другой диск.")
-        .arg(fileName);
-}
 
 QString toQString(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
@@ -97,9 +90,7 @@ void RecordingCommands::saveSettings() {
 }
 
 void RecordingCommands::showError(const char* caption, const std::string& message) {
-    QString text = QString::fromStdString(message);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    showError_(QString::fromUtf8(caption), text);
+    showError_(QString::fromUtf8(caption), QString::fromStdString(message));
 }
 
 bool RecordingCommands::hasData() const {
@@ -159,9 +150,9 @@ bool RecordingCommands::openFile(const QString& fileName, bool askFirst) {
                                                         : sensors::IdConflict::AddToTemp;
     }
     auto loaded = readRecording(toPath(fileName));
-    Result<RecordingAttachments> applied =
-        loaded ? applyTo(record_, std::move(loaded.value()), apply)
-               : Result<RecordingAttachments>(Error{loaded.error()});
+    Result<RecordingAttachments> applied = loaded
+                                               ? applyTo(record_, std::move(loaded.value()), apply)
+                                               : Result<RecordingAttachments>(loaded.failure());
     if (!applied) {
         showError(kReadErrorCaption, applied.error());
         window_.recentFiles().remove(fileName.toStdString());
@@ -208,10 +199,10 @@ bool RecordingCommands::saveAs(const QString& fileName, int filter, Extent exten
     if (!exporter_)
         return false;
     const Status written = exporter_(filter, extent, toPath(fileName));
-    if (!written)
+    if (!written && written.kind() != ErrorKind::Cancelled)
         showError_(QString::fromUtf8(kWriteErrorCaption),
-                   exportFailedText(fileName) + QStringLiteral("\r\n\r\n") +
-                       QString::fromStdString(written.error()));
+                   QString::fromStdString(writeFailedMessage(toPath(fileName))) +
+                       QStringLiteral("\n\n") + QString::fromStdString(written.error()));
     return written.ok();
 }
 
@@ -297,7 +288,7 @@ bool RecordingCommands::saveRecording(const QString& fileName, Extent extent) {
         window_.notifications().broadcast(app::Notification::ProgressEnded);
     }
     if (!saved) {
-        if (saved.error().empty())
+        if (saved.kind() == ErrorKind::Cancelled)
             return false; // cancelled in the progress dialog
         showError(kWriteErrorCaption, saved.error());
         if (extent == Extent::Whole) {

@@ -37,7 +37,7 @@ Status exportChartFile(const ChartParts& chart, int filter, Extent extent,
                        const std::filesystem::path& file) {
     const int index = filter - kFirstExportFilter;
     if (index < 0 || index >= static_cast<int>(std::size(kFilterFormats)))
-        return Error{"Неизвестный тип файла"};
+        return Error::badInput("Неизвестный тип файла");
     chart::ChartExport what;
     what.Format = kFilterFormats[index];
     what.TimeTitle = QString::fromUtf8(kTimeTitle);
@@ -46,7 +46,7 @@ Status exportChartFile(const ChartParts& chart, int filter, Extent extent,
     what.To = chart.view.sigMax();
     if (extent == Extent::Selection) {
         if (!chart.selection.selected())
-            return Error{"Нет выделенного участка"};
+            return Error::badInput("Нет выделенного участка");
         what.From = chart.selection.lower();
         what.To = chart.selection.upper();
     } else if (extent == Extent::VisibleWindow) {

@@ -15,7 +15,7 @@ class QWidget;
 namespace harvik::gui {
 
 inline constexpr const char* kRecoverQuestion =
-    "Предыдущая регистрация сигнала была прервана.\r\n"
+    "Предыдущая регистрация сигнала была прервана.\n"
     "Восстановить полученные данные и сохранить их в папке Data?";
 inline constexpr const char* kRecoverFailedCaption = "Не удалось восстановить запись";
 

@@ -92,7 +92,7 @@ private:
             return std::nullopt;
         }
         capture_.wait();
-        if (!result || result->cancelled)
+        if (!result || !result->status)
             return std::nullopt;
         progress_.setValue(std::min(progress_.value() + 1, progress_.maximum()));
         return probeVolts(result->samples, result->settings);

@@ -54,17 +54,17 @@ Result<std::unique_ptr<ByteSource>> chartHandle(SignalRecord& record,
                                                 const std::filesystem::path& file) {
     auto source = record.dataSource();
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     if (auto* memory = dynamic_cast<MemoryByteSource*>(*source)) {
         // An older-format stream lives in memory only: the chart takes a copy.
         std::vector<std::uint8_t> bytes(memory->size());
         if (Status read = readExactAt(*memory, 0, bytes); !read)
-            return Error{read.error()};
+            return read.failure();
         return std::unique_ptr<ByteSource>(std::make_unique<MemoryByteSource>(std::move(bytes)));
     }
     auto opened = FileByteSource::open(file);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     return std::unique_ptr<ByteSource>(std::move(*opened));
 }
 
@@ -446,7 +446,7 @@ Status OscilloscopeWindow::createSwapFile() {
 
 Status OscilloscopeWindow::appendFrame(const Sweep& sweep) {
     if (!frameSwap_)
-        return Error{"no frame swap file"};
+        return Error::internal("no frame swap file");
     return frameSwap_->append(sweep);
 }
 

@@ -256,7 +256,7 @@ void ScopeChart::beginStream(const StreamAcqSettings& header) {
 
 Status ScopeChart::growStream(std::unique_ptr<StreamSource> source, std::uint64_t samples) {
     if (!stream_)
-        return Error{"no stream shown"};
+        return Error::internal("no stream shown");
     return stream_->grow(std::move(source), samples);
 }
 

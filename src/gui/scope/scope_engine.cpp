@@ -1,5 +1,6 @@
 #include "gui/scope/scope_engine.h"
 
+#include "acquisition/end_messages.h"
 #include "device/device_session.h"
 
 #include <QMetaObject>
@@ -8,8 +9,6 @@
 namespace harvik::gui {
 namespace {
 
-// The USB status of a link that is gone: the run fails as a device read.
-constexpr std::uint32_t kNoDeviceStreamResult = 0xFFFFFFFC;
 constexpr int kPrepareResetMs = 10;
 
 } // namespace
@@ -79,7 +78,7 @@ void ScopeEngine::oscStart(const OscAcqSettings& settings, bool pulseDetector) {
     OscAcqSettings corrected = settings;
     const bool started = capture_->startScope(
         corrected, session->calibration(), pulseDetector, [this](acquisition::SweepResult r) {
-            scope::SweepCompletion completion{r.cancelled, std::move(r.sweep)};
+            scope::SweepCompletion completion{!r.status, std::move(r.sweep)};
             QMetaObject::invokeMethod(
                 this,
                 [this, completion = std::move(completion)] {
@@ -111,7 +110,7 @@ std::uint32_t ScopeEngine::streamStart(const StreamAcqSettings& settings,
                                        const std::filesystem::path& file, bool pulseDetector) {
     device::DeviceSession* session = attachedSession();
     if (!session)
-        return kNoDeviceStreamResult;
+        return static_cast<std::uint32_t>(acquisition::kStreamNoDevice);
     bindTo(*session);
     recorder_->wait();
     streamSettings_ = settings;

@@ -1,6 +1,7 @@
 #include "gui/shell/device_controller.h"
 
 #include "connection/transport_choice.h"
+#include "device/messages.h"
 
 #include <QMessageBox>
 #include <QMetaObject>

@@ -203,7 +203,7 @@ void MainWindow::restoreLayout() {
     const auto bytes = readWholeFile(paths_.layoutFile(), kLayoutFileLimit);
     const auto layout = bytes ? app::decodeLayout(std::string_view(
                                     reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                              : Result<app::PanelLayout>(Error{bytes.error()});
+                              : Result<app::PanelLayout>(bytes.failure());
     const auto asBytes = [](const std::vector<std::uint8_t>& v) {
         return QByteArray(reinterpret_cast<const char*>(v.data()),
                           static_cast<qsizetype>(v.size()));

@@ -19,7 +19,7 @@ Result<std::filesystem::path> saveScreenshot(QWidget* window, const std::filesys
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
-        return Error{"Не удалось создать папку " + folder.string() + ": " + ec.message()};
+        return Error::file("Не удалось создать папку " + folder.string() + ": " + ec.message());
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -31,8 +31,8 @@ Result<std::filesystem::path> saveScreenshot(QWidget* window, const std::filesys
     QImageWriter writer(QString::fromStdString(path.string()), "png");
     writer.setQuality(0); // PNG: quality 0 is the strongest compression
     if (!writer.write(picture))
-        return Error{"Не удалось сохранить снимок " + path.string() + ": " +
-                     writer.errorString().toStdString()};
+        return Error::file("Не удалось сохранить снимок " + path.string() + ": " +
+                           writer.errorString().toStdString());
     return path;
 }
 

@@ -12,7 +12,7 @@ Status FrameSwapFile::create(const std::filesystem::path& path) {
     frames_.clear();
     end_ = 0;
     if (!file_.create(path) || !file_.openReader())
-        return Error{streamStartMessage(kStreamFileNotCreated, path).text};
+        return Error::file(swapCreateText(path));
     SidecarRecord side;
     side.kind = RecordingKind::Frames;
     (void)writeSidecar(path, side); // best effort: the frames describe themselves
@@ -23,7 +23,7 @@ Status FrameSwapFile::append(const Sweep& sweep) {
     ByteWriter header;
     sweep.header.serialize(header);
     if (!file_.append(header.data()) || !file_.append(sweep.samples))
-        return Error{swapWriteMessage(file_.path()).text};
+        return Error::file(swapWriteText(file_.path()));
     end_ += header.size() + sweep.samples.size();
     frames_.append(end_);
     return {};

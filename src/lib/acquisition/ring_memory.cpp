@@ -31,13 +31,13 @@ void RingMemory::release() {
 
 Status RingMemory::prepare(std::size_t bytes) {
     if (bytes == 0 || !std::has_single_bit(bytes))
-        return Error{"ring size " + std::to_string(bytes) + " is not a power of two"};
+        return Error::internal("ring size " + std::to_string(bytes) + " is not a power of two");
     if (data_ && size_ == bytes)
         return {};
     release();
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
-        return Error{std::string("ring memory: ") + std::strerror(errno)};
+        return Error::internal(std::string("ring memory: ") + std::strerror(errno));
     data_ = static_cast<std::uint8_t*>(mapped);
     size_ = bytes;
     return {};

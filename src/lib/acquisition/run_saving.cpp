@@ -37,7 +37,7 @@ Status save(SignalRecord& record, const std::filesystem::path& out) {
 Result<SignalRecord> recordOfSwapFile(RecordingKind kind, const std::filesystem::path& swapFile) {
     auto opened = FileByteSource::open(swapFile);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     SignalRecord record;
     record.openedFile(kind, swapFile, std::unique_ptr<ByteSource>(std::move(*opened)), 0);
     return record;
@@ -74,7 +74,7 @@ Status saveFrames(const std::filesystem::path& swapFile, const FrameTable& frame
                   const std::filesystem::path& out) {
     auto opened = recordOfSwapFile(RecordingKind::Frames, swapFile);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     SignalRecord& record = *opened;
     record.frames() = frames;
     if (auto shown = record.showFrame(frames.count()); !shown)
@@ -94,7 +94,7 @@ Status saveStream(const std::filesystem::path& swapFile, const StreamAcqSettings
                   const std::filesystem::path& out) {
     auto opened = recordOfSwapFile(RecordingKind::Recorder, swapFile);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     SignalRecord& record = *opened;
     record.setStreamHeader(header);
     record.values() = valuesFor(header);

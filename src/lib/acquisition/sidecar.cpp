@@ -34,8 +34,8 @@ Result<SidecarRecord> readSidecar(const std::filesystem::path& swapFile) {
     const auto path = sidecarPathFor(swapFile);
     auto bytes = readWholeFile(path, kSidecarSize);
     if (!bytes)
-        return Error{bytes.error()};
-    const Error foreign{path.string() + ": not a swap file sidecar"};
+        return bytes.failure();
+    const Error foreign = Error::format(path.string() + ": not a swap file sidecar");
     if (bytes->size() != kSidecarSize)
         return foreign;
     ByteReader in(*bytes);

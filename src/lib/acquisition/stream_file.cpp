@@ -42,14 +42,14 @@ Status StreamFile::create(const std::filesystem::path& path) {
         fd_ = createEmpty(path);
     }
     if (fd_ < 0)
-        return Error{path.string() + ": " + std::strerror(errno)};
+        return Error::file(path.string() + ": " + std::strerror(errno));
     return {};
 }
 
 Status StreamFile::openReader() {
     auto opened = FileByteSource::open(path_);
     if (!opened)
-        return Error{opened.error()};
+        return opened.failure();
     reader_ = std::move(*opened);
     return {};
 }

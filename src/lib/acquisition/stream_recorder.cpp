@@ -19,10 +19,9 @@ constexpr int kResetSleepMs = 10;
 constexpr auto kPoll = 5ms;
 constexpr auto kRedrawInterval = 25ms;
 constexpr auto kSidecarInterval = 1s;
-// The USB status of the calling thread's failed transfer; -1 (an I/O error) when the link
-// failed without one.
-int failureCode(const device::DeviceLink& link) {
-    const int code = link.lastStatus().code;
+// The USB status of a failed transfer; -1 (an I/O error) when the link failed without one.
+int failureCode(const Error& failure) {
+    const int code = failure.code;
     return code != 0 ? code : -1;
 }
 
@@ -150,7 +149,7 @@ bool StreamRecorder::waitForRoom(std::uint64_t received, std::size_t want) {
 void StreamRecorder::readLoop() {
     if (auto sent = link_.command(sentBytes(command_), device::kDefaultWriteTimeoutMs); !sent) {
         if (pipeRunning_.load()) {
-            readError_ = failureCode(link_);
+            readError_ = failureCode(sent.failure());
             fail(StreamEnd::ReadFailed);
         }
     } else {
@@ -171,7 +170,7 @@ void StreamRecorder::readLoop() {
             extraMs = 0;
             if (!got) {
                 if (pipeRunning_.load()) {
-                    readError_ = failureCode(link_);
+                    readError_ = failureCode(got.failure());
                     fail(StreamEnd::ReadFailed);
                 }
                 break;

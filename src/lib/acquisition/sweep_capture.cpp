@@ -97,33 +97,33 @@ void SweepCapture::stop() {
 }
 
 template <class Command>
-SweepCapture::Step SweepCapture::exchange(const Command& command, std::span<std::uint8_t> answer) {
+Status SweepCapture::exchange(const Command& command, std::span<std::uint8_t> answer) {
     if (stopping())
-        return {};
+        return Error::cancelled();
     if (auto sent = link_.command(sentBytes(command), device::kDefaultWriteTimeoutMs); !sent)
-        return {false, stopping() ? std::string{} : sent.error()};
+        return stopping() ? Error::cancelled() : sent.failure();
     store(link_.stateCache(), wordsOf(command));
     while (!stopping()) {
         auto got = link_.readAnswer(answer, kAnswerPollMs);
         if (got && *got == answer.size())
-            return {true, {}};
+            return {};
         if (got)
-            return {false, "short trigger answer"};
-        if (link_.lastStatus().code != kUsbTimeout)
-            return {false, stopping() ? std::string{} : got.error()};
+            return Error::device("short trigger answer");
+        if (got.failure().code != kUsbTimeout)
+            return stopping() ? Error::cancelled() : got.failure();
     }
-    return {};
+    return Error::cancelled();
 }
 
-SweepCapture::Step SweepCapture::readBack(std::span<std::uint8_t> dest, std::uint32_t start,
-                                          device::MemoryReadMode mode) {
+Status SweepCapture::readBack(std::span<std::uint8_t> dest, std::uint32_t start,
+                              device::MemoryReadMode mode) {
     if (stopping())
-        return {};
+        return Error::cancelled();
     if (auto read = link_.readMemory(dest, start, mode); !read)
-        return {false, stopping() ? std::string{} : read.error()};
+        return stopping() ? Error::cancelled() : read.failure();
     if (stopping())
-        return {};
-    return {true, {}};
+        return Error::cancelled();
+    return {};
 }
 
 template <std::size_t AnswerBytes, class Command, class Settings, class Outcome>
@@ -132,16 +132,14 @@ void SweepCapture::launch(const Command& command, const Settings& settings, Outc
     worker_ = std::jthread(
         [this, command, settings, result = std::move(result), done = std::move(done)]() mutable {
             std::array<std::uint8_t, AnswerBytes> answer{};
-            Step step = exchange(command, answer);
-            if (step.ok) {
+            result.status = exchange(command, answer);
+            if (result.status) {
                 std::vector<std::uint8_t> samples(settings.TotalBytes);
                 const RecordPlace place = placeOf(answer, settings);
-                step = readBack(samples, place.start, place.mode);
-                if (step.ok)
+                result.status = readBack(samples, place.start, place.mode);
+                if (result.status)
                     keepSamples(result, settings, std::move(samples));
             }
-            result.cancelled = !step.ok;
-            result.error = std::move(step.error);
             finishWorker();
             if (done)
                 done(std::move(result));

@@ -7,7 +7,7 @@
 //     capture.stop();   // returns when the worker has ended and the device is reset
 //
 // The completion handler runs once per capture on the worker thread (the GUI queues it). A
-// failed command, answer or read-back comes as `cancelled`, never as a sweep. The answer is
+// failed command, answer or read-back comes as its error, never as a sweep. The answer is
 // read with a short timeout in a loop while the capture is not stopped, so a stop can never
 // leave the worker waiting.
 
@@ -27,17 +27,17 @@
 
 namespace harvik::acquisition {
 
+// `status` is ok when the record came, Cancelled when the capture was stopped, and the failed
+// transfer's error otherwise.
 struct SweepResult {
-    bool cancelled = true; // no sweep: stopped, or a transfer failed (see error)
-    std::string error;     // the transfer that failed, empty when stopped
-    Sweep sweep;           // header and samples when not cancelled
+    Status status = Error::cancelled();
+    Sweep sweep; // header and samples when the status is ok
 };
 
 struct ProbeResult {
-    bool cancelled = true;
-    std::string error;
+    Status status = Error::cancelled();
     device::ProbeAcqSettings settings;
-    std::vector<std::uint8_t> samples; // TotalBytes bytes when not cancelled
+    std::vector<std::uint8_t> samples; // TotalBytes bytes when the status is ok
 };
 
 class SweepCapture {
@@ -65,14 +65,11 @@ public:
 
 private:
     // A step of the worker: ok, stopped (not ok, no error) or failed with the error.
-    struct Step {
-        bool ok = false;
-        std::string error;
-    };
     bool begin();
     // Sends the command, notes the words it leaves in the device, reads the answer.
-    template <class Command> Step exchange(const Command& command, std::span<std::uint8_t> answer);
-    Step readBack(std::span<std::uint8_t> dest, std::uint32_t start, device::MemoryReadMode mode);
+    template <class Command>
+    Status exchange(const Command& command, std::span<std::uint8_t> answer);
+    Status readBack(std::span<std::uint8_t> dest, std::uint32_t start, device::MemoryReadMode mode);
     // Starts the worker of one capture: the command, its trigger answer of AnswerBytes bytes, the
     // record read back into `result`, which then goes to `done`.
     template <std::size_t AnswerBytes, class Command, class Settings, class Outcome>

@@ -7,7 +7,7 @@ namespace harvik::analysis {
 
 Status MemorySampleReader::read(std::uint64_t first, std::uint64_t count, ChannelBlock& out) {
     if (first > negative_.size() || count > negative_.size() - first)
-        return Error{"samples out of range"};
+        return Error::internal("samples out of range");
     const auto take = [&](auto from, auto& to) {
         if (from.empty()) {
             to.clear();

@@ -5,7 +5,7 @@
 namespace harvik::analysis {
 
 Result<std::vector<std::uint8_t>> parseFiringOrder(std::string_view text) {
-    const Error bad{"bad firing order"};
+    const Error bad = Error::badInput("bad firing order");
     std::vector<std::uint8_t> order;
     std::size_t at = 0;
     while (at <= text.size()) {

@@ -20,7 +20,7 @@ Status StreamSampleReader::read(std::uint64_t first, std::uint64_t count, Channe
     if (auto decoded = DecodeSamples(request, decoded_); !decoded)
         return decoded;
     if (request.First != first || request.Count != count)
-        return Error{"short read"};
+        return Error::internal("short read");
     const auto copyChannel = [&](std::uint8_t channel, std::vector<double>& to) {
         const auto from = static_cast<std::ptrdiff_t>(ValuesIndexOfChannel(channel, request));
         to.assign(decoded_.Values.begin() + from,

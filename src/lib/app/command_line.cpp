@@ -23,17 +23,17 @@ Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
             result.debug = true;
         } else if (arg == "--device") {
             if (i + 1 >= args.size())
-                return Error{"--device needs a value: usb or sim"};
+                return Error::badInput("--device needs a value: usb or sim");
             const std::string& value = args[++i];
             if (value == "usb")
                 result.device = DeviceChoice::Usb;
             else if (value == "sim")
                 result.device = DeviceChoice::Simulator;
             else
-                return Error{"unknown device '" + value + "': use usb or sim"};
+                return Error::badInput("unknown device '" + value + "': use usb or sim");
         } else if (arg == "--scenario") {
             if (i + 1 >= args.size())
-                return Error{"--scenario needs a name, for example idle4"};
+                return Error::badInput("--scenario needs a name, for example idle4");
             result.scenario = args[++i];
         } else {
             result.recordings.push_back(arg);

@@ -78,7 +78,7 @@ std::string encodeLayout(const PanelLayout& layout) {
 }
 
 Result<PanelLayout> decodeLayout(std::string_view text) {
-    const Error bad{"Desktop.cfg is not a panel layout of this program"};
+    const Error bad = Error::format("Desktop.cfg is not a panel layout of this program");
     if (text.substr(0, kHeader.size()) != kHeader)
         return bad;
     text.remove_prefix(kHeader.size());

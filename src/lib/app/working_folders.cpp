@@ -9,8 +9,8 @@ Status createWorkingFolders(const AppPaths& paths) {
         std::error_code ec;
         std::filesystem::create_directories(paths.dataPath(folder), ec);
         if (ec)
-            return Error{"cannot create folder " + paths.dataPath(folder).string() + ": " +
-                         ec.message()};
+            return Error::file("cannot create folder " + paths.dataPath(folder).string() + ": " +
+                               ec.message());
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "chart/knob_series_data.h"
 
+#include "chart/messages.h"
 #include "util/byte_io.h"
 #include "util/cp1251.h"
 
@@ -10,8 +11,6 @@
 
 namespace harvik::chart {
 namespace {
-
-constexpr const char* kDamaged = "Список значений переключателя повреждён";
 
 // The smallest entry: an integer value (tag and byte), two empty strings (tag and length byte
 // each), a boolean tag and two one-byte integers.
@@ -224,20 +223,20 @@ std::vector<std::uint8_t> writeSeriesData(const TSeriesValues& values) {
 Result<TSeriesValues> readSeriesData(std::span<const std::uint8_t> bytes) {
     ValueReader in(bytes);
     if (!in.tag(StreamValue::List))
-        return Error{kDamaged};
+        return Error::format(kKnobValuesDamagedText);
     const auto count = in.integer();
     if (!count || *count < 0 || static_cast<std::size_t>(*count) > in.remaining() / kSmallestEntry)
-        return Error{kDamaged};
+        return Error::format(kKnobValuesDamagedText);
     TSeriesValues values;
     values.reserve(static_cast<std::size_t>(*count));
     for (std::int32_t i = 0; i < *count; ++i) {
         auto entry = readEntry(in);
         if (!entry)
-            return Error{kDamaged};
+            return Error::format(kKnobValuesDamagedText);
         values.push_back(std::move(*entry));
     }
     if (!in.tag(StreamValue::Null))
-        return Error{kDamaged};
+        return Error::format(kKnobValuesDamagedText);
     return values;
 }
 

@@ -20,7 +20,7 @@ MemorySampleSource::MemorySampleSource(unsigned seriesCount, std::vector<double>
 
 Status MemorySampleSource::read(std::uint64_t first, std::uint64_t count, std::span<double> out) {
     if (first > samples_ || count > samples_ - first || out.size() != seriesCount_ * count)
-        return Error{"samples outside the series"};
+        return Error::internal("samples outside the series");
     for (unsigned s = 0; s < seriesCount_; ++s)
         std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(s * samples_ + first), count,
                     out.begin() + static_cast<std::ptrdiff_t>(s * count));

@@ -30,7 +30,7 @@ Result<std::vector<SeriesTrace>> polyline(SampleSource& source, const ViewWindow
     const std::uint64_t count = last - first;
     std::vector<double> values(n * count);
     if (auto read = source.read(first, count, values); !read)
-        return Error{read.error()};
+        return read.failure();
     for (unsigned s = 0; s < n; ++s) {
         SeriesTrace& t = traces[s];
         t.X.resize(count);
@@ -114,7 +114,7 @@ Result<std::vector<SeriesTrace>> traceView(SampleSource& source, const ViewWindo
     if (std::find(raw.begin(), raw.end(), true) != raw.end() &&
         boundaries.back() > boundaries.front())
         if (auto folded = foldRaw(source, boundaries, raw, traces); !folded)
-            return Error{folded.error()};
+            return folded.failure();
     return traces;
 }
 

@@ -22,7 +22,7 @@ Result<TransportChoice> chooseTransport(app::DeviceChoice choice, const std::str
     options.scenario = scenario;
     auto simulated = sim::makeSimulatedDevice(options);
     if (!simulated)
-        return Error{simulated.error()};
+        return simulated.failure();
     return TransportChoice{std::move(simulated.value()), true};
 }
 

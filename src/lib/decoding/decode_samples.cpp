@@ -2,6 +2,7 @@
 
 #include "decoding/decode_kernels.h"
 #include "decoding/frame_decoder.h"
+#include "decoding/messages.h"
 #include "decoding/stream_layout.h"
 #include "recordings/messages.h"
 #include "recordings/sensor_conversion.h"
@@ -23,11 +24,8 @@ constexpr std::uint64_t kWindowBytes = 64 * 1024;
 // Fraction ranges are widened by this many samples each way.
 constexpr double kFractionWidening = 10;
 
-constexpr std::string_view kEmptyRangeMessage = "Нет отсчётов в заданном диапазоне.";
-constexpr std::string_view kOutputTooSmallMessage = "Недостаточно места для отсчётов.";
-
 Error processDataError() {
-    return Error{std::string(kProcessDataMessage)};
+    return Error::format(std::string(kProcessDataMessage));
 }
 
 struct RangeEnds {
@@ -53,14 +51,14 @@ Result<RangeEnds> requestedRange(const SampleRequest& r, std::int64_t total) {
         return clampedRange({r.From, r.To}, total);
     case SampleRangeMode::Fractions:
         if (!std::isfinite(r.FromFraction) || !std::isfinite(r.ToFraction))
-            return Error{std::string(kEmptyRangeMessage)};
+            return Error::badInput(std::string(kEmptyRangeMessage));
         return clampedRange({fractionEnd(r.FromFraction, total, -kFractionWidening),
                              fractionEnd(r.ToFraction, total, kFractionWidening)},
                             total);
     case SampleRangeMode::LastCount:
         return clampedRange({total - std::clamp<std::int64_t>(r.To, 0, total), total}, total);
     }
-    return Error{std::string(kEmptyRangeMessage)};
+    return Error::badInput(std::string(kEmptyRangeMessage));
 }
 
 // Samples per channel: as the request or the header says, but never more than the source holds.
@@ -77,16 +75,16 @@ Result<StreamShape> plan(SampleRequest& r) {
     if (r.Settings == nullptr || r.Source == nullptr)
         return processDataError();
     if (auto valid = validate(*r.Settings); !valid)
-        return Error{valid.error()};
+        return valid.failure();
     const StreamShape shape = streamShape(*r.Settings, totalSamples(r));
     auto range = requestedRange(r, static_cast<std::int64_t>(shape.total));
     if (!range)
-        return Error{range.error()};
+        return range.failure();
     r.First = static_cast<std::uint64_t>(range->first);
     r.Last = static_cast<std::uint64_t>(range->last);
     r.Count = r.Last - r.First;
     if (r.Count == 0)
-        return Error{std::string(kEmptyRangeMessage)};
+        return Error::badInput(std::string(kEmptyRangeMessage));
     return shape;
 }
 
@@ -147,19 +145,19 @@ StreamShape streamShape(const StreamAcqSettings& h, std::uint64_t total) {
 Status resolveRange(SampleRequest& request) {
     auto shape = plan(request);
     if (!shape)
-        return Error{shape.error()};
+        return shape.failure();
     return {};
 }
 
 Status DecodeSamples(SampleRequest& r, SampleOutput output) {
     auto planned = plan(r);
     if (!planned)
-        return Error{planned.error()};
+        return planned.failure();
     const StreamShape& shape = *planned;
     const unsigned n = shape.channels;
     if (output.Values.size() / n < r.Count ||
         (!output.LStates.empty() && output.LStates.size() < r.Count))
-        return Error{std::string(kOutputTooSmallMessage)};
+        return Error::internal(std::string(kOutputTooSmallMessage));
 
     const PairSpan whole = pairsFor(shape, r.First, r.Last);
     if (auto ready = r.Source->prepare(whole.firstByte() + whole.byteCount()); !ready)
@@ -176,7 +174,7 @@ Status DecodeSamples(SampleRequest& r, SampleOutput output) {
         const PairSpan pairs = pairsFor(shape, s0, s1);
         auto bytes = r.Source->view(pairs.firstByte(), pairs.byteCount());
         if (!bytes)
-            return Error{bytes.error()};
+            return bytes.failure();
         const StreamWindow window{*bytes, pairs.first};
         if (shape.lGroup != 0)
             decodeLAnalogueSamples(window, shape, c, lanes, s0, s1, rows);
@@ -191,14 +189,14 @@ Status DecodeSamples(SampleRequest& r, DecodedSamples& output) {
     output.LStates.clear();
     auto planned = plan(r);
     if (!planned)
-        return Error{planned.error()};
+        return planned.failure();
     try {
         output.Values.resize(r.Count * planned->channels);
         output.LStates.resize(r.Count);
     } catch (const std::bad_alloc&) {
-        return Error{std::string(kOutputTooSmallMessage)};
+        return Error::internal(std::string(kOutputTooSmallMessage));
     } catch (const std::length_error&) {
-        return Error{std::string(kOutputTooSmallMessage)};
+        return Error::internal(std::string(kOutputTooSmallMessage));
     }
     auto decoded = DecodeSamples(r, SampleOutput{output.Values, output.LStates});
     if (!decoded) {

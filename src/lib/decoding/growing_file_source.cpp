@@ -9,7 +9,7 @@ namespace harvik {
 namespace {
 
 Error notWritten() {
-    return Error{std::string(kProcessDataMessage)};
+    return Error::format(std::string(kProcessDataMessage));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 Result<std::uint64_t> decodableSamples(const StreamAcqSettings& h, StreamSource& source,
                                        std::uint64_t recorded) {
     if (auto valid = validate(h); !valid)
-        return Error{valid.error()};
+        return valid.failure();
     SampleRequest r;
     r.Settings = &h;
     r.Source = &source;
@@ -42,7 +42,7 @@ Status OverviewBuilder::build(StreamSource& source, std::stop_token stop,
                               const OverviewProgress& progress) {
     const auto total = overviewSamples(settings_, source);
     if (!total)
-        return Error{total.error()};
+        return total.failure();
     return appendRange(source, *total, *total, stop, progress);
 }
 
@@ -51,7 +51,7 @@ Status OverviewBuilder::catchUp(StreamSource& source, std::uint64_t recordedSamp
         return {};
     const auto total = decodableSamples(settings_, source, recordedSamples);
     if (!total)
-        return Error{total.error()};
+        return total.failure();
     const StreamShape shape = streamShape(settings_, *total);
     const std::uint64_t settled = shape.lGroup != 0 ? lAnalogueSettledSamples(shape) : *total;
     return appendRange(source, *total, settled, {}, {});

@@ -33,7 +33,8 @@ Result<std::uint64_t> headerChecksum(int fd, std::uint64_t bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Error{n < 0 ? std::strerror(errno) : "the file is shorter than its headers"};
+            return Error::file(n < 0 ? std::strerror(errno)
+                                     : "the file is shorter than its headers");
         done += static_cast<std::size_t>(n);
     }
     return checksum64(buffer);
@@ -44,10 +45,10 @@ Result<std::uint64_t> headerChecksum(int fd, std::uint64_t bytes) {
 Result<RecordingIdentity> identityOf(const fs::path& file, std::uint64_t headerBytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Error{"cannot open " + file.string() + ": " + std::strerror(errno)};
+        return Error::file("cannot open " + file.string() + ": " + std::strerror(errno));
     struct stat st {};
     RecordingIdentity id;
-    Result<std::uint64_t> checksum = Error{"not a regular file"};
+    Result<std::uint64_t> checksum = Error::file("not a regular file");
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         id.size = static_cast<std::uint64_t>(st.st_size);
         id.modifiedNs = modifiedNs(st);
@@ -55,7 +56,7 @@ Result<RecordingIdentity> identityOf(const fs::path& file, std::uint64_t headerB
     }
     ::close(fd);
     if (!checksum)
-        return Error{"cannot read " + file.string() + ": " + checksum.error()};
+        return Error::file("cannot read " + file.string() + ": " + checksum.error());
     id.headerChecksum = *checksum;
     return id;
 }
@@ -87,15 +88,15 @@ std::unique_ptr<StoredOverview> OverviewCache::find(const RecordingIdentity& id,
 
 Status OverviewCache::store(const RecordingIdentity& id, const MinMaxOverview& overview) const {
     if (storedOverviewBytes(overview.seriesCount(), overview.samples()) > limitBytes_)
-        return Error{"the overview is larger than the cache"};
+        return Error::internal("the overview is larger than the cache");
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec)
-        return Error{"cannot create folder " + folder_.string() + ": " + ec.message()};
+        return Error::file("cannot create folder " + folder_.string() + ": " + ec.message());
     const fs::path path = entryPath(id);
     auto out = AtomicFileWriter::createUnique(path);
     if (!out)
-        return Error{out.error()};
+        return out.failure();
     if (Status written = writeOverview(overview, *out); !written)
         return written;
     if (Status committed = out->commit(); !committed)

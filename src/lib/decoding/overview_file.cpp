@@ -39,7 +39,7 @@ std::uint64_t entryBytes(unsigned seriesCount, std::uint64_t samples) {
 }
 
 Error damaged(const std::string& why) {
-    return Error{"damaged overview file: " + why};
+    return Error::format("damaged overview file: " + why);
 }
 
 float f32At(const std::uint8_t* p) {
@@ -59,7 +59,7 @@ Status writeOverview(const MinMaxOverview& overview, AtomicFileWriter& out) {
     const unsigned n = overview.seriesCount();
     const std::uint64_t samples = overview.samples();
     if (n == 0 || n > kStoredOverviewMaxSeries || samples > kMaxSamples)
-        return Error{"the overview is too large to store"};
+        return Error::internal("the overview is too large to store");
     ByteWriter header(static_cast<std::size_t>(headerBytes(n)));
     header.bytes(kMagic);
     for (std::uint32_t v :
@@ -86,7 +86,7 @@ Status writeOverview(const MinMaxOverview& overview, AtomicFileWriter& out) {
                     std::min<std::uint64_t>(kWriteBlock, completeAt(samples, l) - first));
                 const std::span<MinMax> part(block.data(), count);
                 if (!overview.entries(s, l, first, part))
-                    return Error{"the overview changed while it was stored"};
+                    return Error::file("the overview changed while it was stored");
                 ByteWriter bytes(count * kEntryBytes);
                 for (const MinMax& e : part) {
                     // The entries are floats already; the conversion is exact.
@@ -153,10 +153,10 @@ Result<std::unique_ptr<StoredOverview>> StoredOverview::open(const std::filesyst
     auto mapped =
         MappedFile::open(file, storedOverviewBytes(kStoredOverviewMaxSeries, kMaxSamples));
     if (!mapped)
-        return Error{mapped.error()};
+        return mapped.failure();
     auto parsed = parse(mapped->bytes());
     if (!parsed)
-        return Error{parsed.error()};
+        return parsed.failure();
     auto stored = std::unique_ptr<StoredOverview>(new StoredOverview(std::move(*parsed)));
     // Moving the map keeps its address, so the checked view stays valid.
     stored->file_ = std::move(*mapped);

@@ -18,9 +18,9 @@ Result<std::unique_ptr<OverviewReader>> recordingOverview(const OverviewCache* c
     FileStreamSource source(stream.source, stream.dataOffset, stream.header.RecordedBytes);
     const auto samples = overviewSamples(stream.header, source);
     if (!samples)
-        return Error{samples.error()};
+        return samples.failure();
     const unsigned series = overviewSeriesCount(stream.header);
-    Result<RecordingIdentity> id = Error{"no cache"};
+    Result<RecordingIdentity> id = Error::internal("no cache");
     if (cache) {
         id = identityOf(stream.file, stream.dataOffset);
         if (id)
@@ -29,7 +29,7 @@ Result<std::unique_ptr<OverviewReader>> recordingOverview(const OverviewCache* c
     }
     auto overview = std::make_unique<MinMaxOverview>(series);
     if (Status built = OverviewBuilder(stream.header, *overview).build(source); !built)
-        return Error{built.error()};
+        return built.failure();
     if (id)
         if (auto stored = storeAndMap(*cache, *id, *overview))
             return std::unique_ptr<OverviewReader>(std::move(stored));
@@ -39,12 +39,12 @@ Result<std::unique_ptr<OverviewReader>> recordingOverview(const OverviewCache* c
 Status cacheRecordingOverview(const OverviewCache& cache, const std::filesystem::path& file) {
     auto loaded = readRecording(file);
     if (!loaded)
-        return Error{loaded.error()};
+        return loaded.failure();
     if (loaded->kind != RecordingKind::Recorder || !loaded->source)
         return {};
     auto overview = recordingOverview(
         &cache, {file, loaded->streamHeader, *loaded->source, loaded->dataOffset});
-    return overview ? Status{} : Status{Error{overview.error()}};
+    return overview ? Status{} : Status{overview.failure()};
 }
 
 } // namespace harvik

@@ -10,7 +10,7 @@ namespace harvik {
 namespace {
 
 Error outsideStream() {
-    return Error{std::string(kProcessDataMessage)};
+    return Error::format(std::string(kProcessDataMessage));
 }
 
 } // namespace
@@ -71,7 +71,7 @@ Result<std::span<const std::uint8_t>> readWindow(ByteSource& file, std::uint64_t
         buffer.resize(length);
     const std::span<std::uint8_t> window(buffer.data(), length);
     if (auto read = readExactAt(file, fileOffset, window); !read)
-        return Error{read.error()};
+        return read.failure();
     return std::span<const std::uint8_t>(window);
 }
 

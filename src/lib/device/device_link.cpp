@@ -60,21 +60,20 @@ void DeviceLink::setAttachObservers(std::function<void()> onAttach,
 
 Error DeviceLink::transportError() const {
     const TransportStatus status = transport_.lastStatus();
-    if (!status.text.empty())
-        return Error{status.text};
-    return Error{"USB status " + std::to_string(status.code)};
+    const std::string code = "USB status " + std::to_string(status.code);
+    return Error::device(status.text.empty() ? code : status.text + " (" + code + ")", status.code);
 }
 
 Status DeviceLink::command(std::span<const std::uint8_t> frame, int timeoutMs) {
     const auto data = dataStageOf(frame);
     if (frame.empty() || data.size() > 0xFFFF)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     std::size_t sent = 0;
     if (!transport_.controlWrite(setupPacketFor(frame), data, timeoutMs, sent))
         return transportError();
     if (sent != data.size())
-        return Error{"short command: " + std::to_string(sent) + " of " +
-                     std::to_string(data.size()) + " bytes sent"};
+        return Error::device("short command: " + std::to_string(sent) + " of " +
+                             std::to_string(data.size()) + " bytes sent");
     return {};
 }
 
@@ -88,10 +87,10 @@ Result<std::size_t> DeviceLink::readAnswer(std::span<std::uint8_t> buffer, int t
 Status DeviceLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
     auto received = readAnswer(buffer, timeoutMs);
     if (!received)
-        return Error{received.error()};
+        return received.failure();
     if (*received != buffer.size())
-        return Error{"short answer: " + std::to_string(*received) + " of " +
-                     std::to_string(buffer.size()) + " bytes received"};
+        return Error::device("short answer: " + std::to_string(*received) + " of " +
+                             std::to_string(buffer.size()) + " bytes received");
     return {};
 }
 
@@ -102,14 +101,14 @@ Status DeviceLink::rawCommand(std::uint8_t code, std::span<const std::uint8_t> a
 
 Status DeviceLink::send(std::uint8_t code, std::span<const std::uint8_t> args, int timeoutMs) {
     if (args.size() > kMaxSubFrameArguments)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     return command(sendFrame(code, args), timeoutMs);
 }
 
 Status DeviceLink::query(std::uint8_t code, std::span<const std::uint8_t> args,
                          std::span<std::uint8_t> answer, int readTimeoutMs, int writeTimeoutMs) {
     if (args.size() > kMaxSubFrameArguments || answer.empty() || answer.size() > kMemoryReadChunk)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     if (auto sent = command(queryFrame(code, args, static_cast<std::uint32_t>(answer.size())),
                             writeTimeoutMs);
         !sent)
@@ -121,7 +120,7 @@ Status DeviceLink::queryBytes(std::span<const std::uint8_t> bytes, std::span<std
                               int readTimeoutMs, int writeTimeoutMs) {
     if (bytes.size() > kMaxSubFrameArguments + 1 || answer.empty() ||
         answer.size() > kMemoryReadChunk)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     if (auto sent = command(queryBytesFrame(bytes, static_cast<std::uint32_t>(answer.size())),
                             writeTimeoutMs);
         !sent)
@@ -170,7 +169,7 @@ Status DeviceLink::setRanges(std::uint32_t rangeWord) {
 
 Status DeviceLink::aux(const AuxExchange& exchange, std::span<std::uint8_t> answer) {
     if (answer.size() < exchange.answerLength)
-        return Error{"answer buffer too small"};
+        return Error::internal("answer buffer too small");
     if (auto sent = command(exchange.frame, exchange.writeTimeoutMs); !sent)
         return sent;
     if (exchange.pauseMs > 0)
@@ -182,7 +181,7 @@ Status DeviceLink::aux(const AuxExchange& exchange, std::span<std::uint8_t> answ
 
 Status DeviceLink::auxLoad(std::span<const std::uint8_t> data) {
     if (data.size() > kMemoryReadChunk - 1)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     if (auto written = writeMemory(data, 0); !written)
         return written;
     return aux(auxLoadFromMemory(static_cast<std::uint32_t>(data.size())));
@@ -190,7 +189,7 @@ Status DeviceLink::auxLoad(std::span<const std::uint8_t> data) {
 
 Status DeviceLink::auxRead(std::span<std::uint8_t> dest) {
     if (dest.size() > kMemoryReadChunk - 1)
-        return Error{"command too long"};
+        return Error::internal("command too long");
     return aux(device::auxRead(static_cast<std::uint32_t>(dest.size())), dest);
 }
 

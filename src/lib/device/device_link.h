@@ -1,8 +1,9 @@
 #pragma once
 // The driver: what the application calls to talk to the device. Frames come from the protocol
 // pieces (frames.h, aux_commands.h, memory_plan.h); bytes move through a Transport. A failure
-// carries the transport's last status text. Transfers come from one thread at a time (the user
-// interface or one acquisition thread); halt() and reset() may come from any thread.
+// is a Device error carrying the transport's status text and its USB status code. Transfers come
+// from one thread at a time (the user interface or one acquisition thread); halt() and reset() may
+// come from any thread.
 
 #include "device/aux_commands.h"
 #include "device/memory_plan.h"
@@ -33,8 +34,6 @@ public:
     // Cancels a bulk read in flight.
     void halt();
     bool attached() const;
-    // The calling thread's last transport status (its code is the USB status of a failure).
-    TransportStatus lastStatus() const { return transport_.lastStatus(); }
     // Observers told after the attach hook cleared the state cache, and on detach; called on the
     // transport's thread. Set before open().
     void setAttachObservers(std::function<void()> onAttach, std::function<void()> onDetach);

@@ -14,13 +14,6 @@
 
 namespace harvik::device {
 
-// Shown (caption "Инициализация", error icon) when the start finds no device, the option
-// MessageNoInit is on and no data are shown.
-inline constexpr const char* kDeviceInitCaption = "Инициализация";
-inline constexpr const char* kDeviceInitFailedText =
-    "Не удалось выполнить инициализацию устройства.\r\n"
-    "Возможно, устройство не подключено или занято другим приложением.";
-
 inline constexpr int kCalibrationTimeoutMs = 25;
 inline constexpr int kStartWaitMs = 1;
 inline constexpr int kAuxStopPauseMs = 50;

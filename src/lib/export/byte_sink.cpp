@@ -5,7 +5,7 @@ namespace harvik::exporting {
 Result<std::unique_ptr<FileSink>> FileSink::create(const std::filesystem::path& target) {
     auto file = AtomicFileWriter::create(target);
     if (!file)
-        return Error{file.error()};
+        return file.failure();
     return std::make_unique<FileSink>(std::move(*file));
 }
 

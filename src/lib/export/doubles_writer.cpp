@@ -12,7 +12,7 @@ public:
 
     Status write(const TableBlock& block) override {
         if (!blockFits(block, columns_))
-            return Error{"the exported block does not match the table's columns"};
+            return Error::internal("the exported block does not match the table's columns");
         ByteWriter out(block.values.size() * sizeof(double));
         for (std::size_t i = 0; i < block.rows; ++i)
             for (std::size_t c = 0; c < columns_; ++c)

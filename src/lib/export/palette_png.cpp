@@ -1,5 +1,6 @@
 #include "export/palette_png.h"
 
+#include "export/messages.h"
 #include "util/atomic_file.h"
 
 #include <png.h>
@@ -61,7 +62,7 @@ Status savePalettePng(const std::filesystem::path& file, int width, int height,
                       std::span<const std::uint32_t> pixels) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return Error{"Неверный размер рисунка: " + file.string()};
+        return Error::internal(pictureSizeText(file));
     const std::vector<std::uint32_t> palette = paletteOf(pixels, kPngColours);
     std::vector<png_color> entries;
     for (std::uint32_t c : palette)
@@ -88,14 +89,14 @@ Status savePalettePng(const std::filesystem::path& file, int width, int height,
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return Error{"Не удалось подготовить рисунок: " + file.string()};
+        return Error::internal(picturePreparationText(file));
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (std::size_t y = 0; y < rows.size(); ++y)
         rows[y] = packed.data() + y * rowBytes;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return Error{"Не удалось подготовить рисунок: " + file.string()};
+        return Error::internal(picturePreparationText(file));
     }
     png_set_write_fn(png, &bytes, appendBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,

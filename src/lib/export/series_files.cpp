@@ -1,5 +1,6 @@
 #include "export/series_files.h"
 
+#include "export/messages.h"
 #include "util/atomic_file.h"
 #include "util/byte_io.h"
 #include "util/cp1251.h"
@@ -25,7 +26,7 @@ public:
     static Result<BufferedFile> create(const fs::path& target) {
         auto file = AtomicFileWriter::create(target);
         if (!file)
-            return Error{file.error()};
+            return file.failure();
         return BufferedFile(std::move(*file));
     }
     ByteWriter& out() { return out_; }
@@ -76,7 +77,7 @@ Status saveDoubleFile(const fs::path& target, const std::vector<double>& values,
                       chart::IndexSpan span) {
     auto file = BufferedFile::create(target);
     if (!file)
-        return Error{file.error()};
+        return file.failure();
     if (Status s = writeValues(*file, values, span.Start, span.End,
                                [](ByteWriter& out, double v) { out.f64le(v); });
         !s)
@@ -188,7 +189,7 @@ Status SaveExcel(const fs::path& fileName, std::span<const PlainSeries> series,
         return {};
     auto file = BufferedFile::create(fileName);
     if (!file)
-        return Error{file.error()};
+        return file.failure();
     ByteWriter& out = file->out();
     out.u16le(kBof);
     out.u16le(8);
@@ -241,7 +242,7 @@ Status SaveWave(const fs::path& fileName, std::span<const PlainSeries> series, d
     const std::uint64_t dataBytes = frames * 2 * channels;
     if (channels > std::numeric_limits<std::uint16_t>::max() / 2 ||
         dataBytes > std::numeric_limits<std::uint32_t>::max() - 36)
-        return Error{"Слишком много данных для звукового файла: " + fileName.string()};
+        return Error::badInput(soundTooLargeText(fileName));
     const PlainSeries& first = *ranged.front().series;
     const double step = first.count() > 1 ? first.X[1] - first.X[0] : 0;
     const double rate = widest > 1 && step > 0 ? roundEven(1 / step) : 0;
@@ -250,7 +251,7 @@ Status SaveWave(const fs::path& fileName, std::span<const PlainSeries> series, d
 
     auto file = BufferedFile::create(fileName);
     if (!file)
-        return Error{file.error()};
+        return file.failure();
     ByteWriter& out = file->out();
     const auto blockAlign = static_cast<std::uint16_t>(2 * channels);
     text8(out, "RIFF");

@@ -43,7 +43,7 @@ public:
 
     Status write(const TableBlock& block) override {
         if (!blockFits(block, names_.size()))
-            return Error{"the exported block does not match the table's columns"};
+            return Error::internal("the exported block does not match the table's columns");
         if (!headerWritten_) {
             if (auto header = writeHeader(); !header)
                 return header;

@@ -30,7 +30,7 @@ public:
 
     Status write(const TableBlock& block) override {
         if (file_ == nullptr || !blockFits(block, columns_))
-            return Error{"the exported block does not match the sound file's channels"};
+            return Error::internal("the exported block does not match the sound file's channels");
         frames_.resize(block.values.size());
         for (std::size_t i = 0; i < block.rows; ++i)
             for (std::size_t c = 0; c < columns_; ++c)
@@ -43,7 +43,7 @@ public:
 
     Status finish() override {
         if (file_ == nullptr)
-            return Error{"cannot save " + target_.string() + ": the file is no longer open"};
+            return Error::file("cannot save " + target_.string() + ": the file is no longer open");
         sf_write_sync(file_);
         const int closed = sf_close(file_);
         file_ = nullptr;
@@ -52,15 +52,15 @@ public:
             std::filesystem::rename(temp_, target_, error);
         if (closed != 0 || error) {
             std::filesystem::remove(temp_, error);
-            return Error{"cannot save " + target_.string() + ": " +
-                         (closed != 0 ? sf_error_number(closed) : error.message())};
+            return Error::file("cannot save " + target_.string() + ": " +
+                               (closed != 0 ? sf_error_number(closed) : error.message()));
         }
         return {};
     }
 
 private:
     Error failed(const std::string& what) {
-        return Error{what + " " + temp_.string() + ": " + sf_strerror(file_)};
+        return Error::file(what + " " + temp_.string() + ": " + sf_strerror(file_));
     }
 
     SNDFILE* file_;
@@ -75,9 +75,9 @@ private:
 Result<std::unique_ptr<TableWriter>> makeWavWriter(const std::filesystem::path& target,
                                                    std::size_t columns, std::int64_t sampleRate) {
     if (columns == 0 || columns > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return Error{"a sound file needs at least one channel"};
+        return Error::badInput("a sound file needs at least one channel");
     if (sampleRate < 1 || sampleRate > std::numeric_limits<int>::max())
-        return Error{"a sound file needs a rate of at least one sample per second"};
+        return Error::badInput("a sound file needs a rate of at least one sample per second");
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = static_cast<int>(columns);
@@ -85,7 +85,7 @@ Result<std::unique_ptr<TableWriter>> makeWavWriter(const std::filesystem::path& 
     const std::filesystem::path temp = temporaryPathFor(target);
     SNDFILE* file = sf_open(temp.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
-        return Error{"cannot create " + temp.string() + ": " + sf_strerror(nullptr)};
+        return Error::file("cannot create " + temp.string() + ": " + sf_strerror(nullptr));
     return std::unique_ptr<TableWriter>(std::make_unique<WavWriter>(file, target, temp, columns));
 }
 

@@ -16,16 +16,16 @@ namespace harvik {
 Status readExactAt(ByteSource& source, std::uint64_t offset, std::span<std::uint8_t> out) {
     auto read = source.readAt(offset, out);
     if (!read)
-        return Error{read.error()};
+        return read.failure();
     if (*read != out.size())
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     return {};
 }
 
 Result<std::unique_ptr<FileByteSource>> FileByteSource::open(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Error{openFailedMessage(file)};
+        return Error::file(openFailedMessage(file));
     return std::make_unique<FileByteSource>(OpenKey{}, fd);
 }
 
@@ -44,7 +44,7 @@ Result<std::size_t> FileByteSource::readAt(std::uint64_t offset, std::span<std::
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return Error{dataAccessMessage(errno)};
+            return Error::file(dataAccessMessage(errno));
         }
         if (n == 0)
             break;

@@ -55,7 +55,7 @@ private:
     };
     Result<Head> head();
     Result<std::vector<std::uint8_t>> bytes(std::uint64_t n);
-    Error unsupported() const { return Error{unsupportedFormatMessage(file_)}; }
+    Error unsupported() const { return Error::format(unsupportedFormatMessage(file_)); }
 
     ByteSource& source_;
     const std::filesystem::path& file_;
@@ -68,7 +68,7 @@ Result<std::vector<std::uint8_t>> DatWalker::bytes(std::uint64_t n) {
         return unsupported();
     std::vector<std::uint8_t> out(static_cast<std::size_t>(n));
     if (auto read = readExactAt(source_, pos_, out); !read)
-        return Error{read.error()};
+        return read.failure();
     pos_ += n;
     return out;
 }
@@ -76,7 +76,7 @@ Result<std::vector<std::uint8_t>> DatWalker::bytes(std::uint64_t n) {
 Result<DatWalker::Head> DatWalker::head() {
     auto raw = bytes(kRecordHeadSize);
     if (!raw)
-        return Error{raw.error()};
+        return raw.failure();
     ByteReader in(*raw);
     Head h;
     h.tag = in.u8();
@@ -90,7 +90,7 @@ Result<DatWalker::Head> DatWalker::head() {
 Result<DatContent> DatWalker::read() {
     auto first = head();
     if (!first)
-        return Error{first.error()};
+        return first.failure();
     if (first->tag != kOscTag && first->tag != kRecorderTag)
         return unsupported();
     DatContent content;
@@ -98,13 +98,13 @@ Result<DatContent> DatWalker::read() {
     const std::uint64_t bodyEnd = pos_ + first->bodyLength;
     auto body = bytes(std::min<std::uint64_t>(first->bodyLength, kBodyBytesUsed));
     if (!body)
-        return Error{body.error()};
+        return body.failure();
     content.body = paddedPayload(*body, kBodyBytesUsed);
     pos_ = bodyEnd;
 
     auto block = bytes(kSkipBlockSize);
     if (!block)
-        return Error{block.error()};
+        return block.failure();
     ByteReader skip(std::span<const std::uint8_t>(*block).last(4));
     const std::uint64_t skipped = skip.u32le();
     if (size_ - pos_ < skipped)
@@ -115,26 +115,26 @@ Result<DatContent> DatWalker::read() {
         // The end tag may close the file without the rest of a head.
         std::uint8_t tag = 0;
         if (auto read = readExactAt(source_, pos_, {&tag, 1}); !read)
-            return Error{read.error()};
+            return read.failure();
         if (tag == kEndTag)
             break;
         auto record = head();
         if (!record)
-            return Error{record.error()};
+            return record.failure();
         const std::uint64_t recordEnd = pos_ + record->bodyLength;
         const auto* entry = std::find_if(std::begin(kChannelTags), std::end(kChannelTags),
                                          [&](const TagChannel& t) { return t.tag == record->tag; });
         if (entry != std::end(kChannelTags)) {
             auto countBytes = bytes(std::min<std::uint64_t>(record->bodyLength, 4));
             if (!countBytes)
-                return Error{countBytes.error()};
+                return countBytes.failure();
             ByteReader count(*countBytes);
             const std::uint64_t n = count.u32le();
             if (count.failed() || (record->bodyLength - 4) / 8 < n)
                 return unsupported();
             auto raw = bytes(8 * n);
             if (!raw)
-                return Error{raw.error()};
+                return raw.failure();
             ByteReader in(*raw);
             std::vector<double> values(static_cast<std::size_t>(n));
             for (double& v : values)
@@ -203,8 +203,8 @@ bool looksLikeDat(std::span<const std::uint8_t> firstBytes) {
 Result<LoadedRecording> readDat(ByteSource& source, const std::filesystem::path& file) {
     auto content = DatWalker(source, file).read();
     if (!content)
-        return Error{content.error()};
-    const Error noData{std::string(kProcessDataMessage)};
+        return content.failure();
+    const Error noData = Error::format(std::string(kProcessDataMessage));
     ByteReader body(content->body);
     const Field& fields = content->recorder ? kRecorderFields : kOscFields;
     body.skip(fields.period);
@@ -253,7 +253,7 @@ Result<LoadedRecording> readDat(ByteSource& source, const std::filesystem::path&
         h.PreTrigger = static_cast<std::int32_t>(preTrigger);
         h.TotalBytes = static_cast<std::uint32_t>(2 * count * n);
         if (auto valid = validate(h); !valid)
-            return Error{valid.error()};
+            return valid.failure();
         ByteWriter samples(h.TotalBytes);
         for (std::uint64_t i = 0; i < n; ++i)
             for (std::size_t p = 0; p < channels.size(); ++p)
@@ -278,7 +278,7 @@ Result<LoadedRecording> readDat(ByteSource& source, const std::filesystem::path&
         h.RecordedBytes = static_cast<std::uint32_t>(streamBytes);
         h.RecordedSamples = static_cast<std::uint32_t>(n);
         if (auto valid = validate(h); !valid)
-            return Error{valid.error()};
+            return valid.failure();
         // Pair k: both codes of one channel at samples 2k, 2k + 1, or A and B at one sample.
         std::vector<std::uint8_t> stream(static_cast<std::size_t>(streamBytes), 0);
         const std::uint64_t pairs = count * n / 2;

@@ -10,7 +10,7 @@ namespace harvik {
 
 Result<Sweep> readFrame(ByteSource& source, std::uint64_t dataOffset, const FrameTable& table,
                         std::size_t k) {
-    const Error badFrame{std::string(kProcessDataMessage)};
+    const Error badFrame = Error::format(std::string(kProcessDataMessage));
     if (!table.contains(k))
         return badFrame;
     const std::uint64_t start = table.frameStart(k);
@@ -21,12 +21,12 @@ Result<Sweep> readFrame(ByteSource& source, std::uint64_t dataOffset, const Fram
 
     std::array<std::uint8_t, kOscAcqSettingsSize> headerBytes{};
     if (auto read = readExactAt(source, dataOffset + start, headerBytes); !read)
-        return Error{read.error()};
+        return read.failure();
     auto header = OscAcqSettings::parse(std::span<const std::uint8_t>(headerBytes));
     if (!header)
-        return Error{header.error()};
+        return header.failure();
     if (auto valid = validate(*header); !valid)
-        return Error{valid.error()};
+        return valid.failure();
     if (end - start != kOscAcqSettingsSize + header->TotalBytes)
         return badFrame;
 
@@ -34,7 +34,7 @@ Result<Sweep> readFrame(ByteSource& source, std::uint64_t dataOffset, const Fram
     Sweep sweep{*header, std::vector<std::uint8_t>(header->TotalBytes)};
     if (auto read = readExactAt(source, dataOffset + start + kOscAcqSettingsSize, sweep.samples);
         !read)
-        return Error{read.error()};
+        return read.failure();
     return sweep;
 }
 

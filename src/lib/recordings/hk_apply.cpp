@@ -165,7 +165,7 @@ Result<RecordingAttachments> applyTo(SignalRecord& record, LoadedRecording&& loa
         record.frames() = std::move(loaded.frames);
         if (auto shown = record.showFrame(loaded.currentFrame); !shown) {
             record.reset();
-            return Error{shown.error()};
+            return shown.failure();
         }
         break;
     case RecordingKind::Recorder:

@@ -21,14 +21,14 @@ Status copyBlocks(ByteSource& source, std::uint64_t offset, std::uint64_t length
         const std::span<std::uint8_t> part(block.data(), n);
         auto read = source.readAt(offset + done, part);
         if (!read)
-            return Error{read.error()};
+            return read.failure();
         if (*read != n)
-            return Error{dataAccessMessage(EIO)};
+            return Error::file(dataAccessMessage(EIO));
         if (auto written = out.write(part); !written)
-            return Error{writeFailedMessage(shownName)};
+            return Error::file(writeFailedMessage(shownName));
         done += n;
         if (progress && !progress(done, length))
-            return Error{std::string()};
+            return Error::cancelled();
     }
     return {};
 }

@@ -31,7 +31,7 @@ Result<SampleCut> cutRange(std::uint64_t samples, double startFraction, double e
     const std::uint64_t first = evenIndex(samples, startFraction);
     const std::uint64_t end = evenIndex(samples, endFraction);
     if (end <= first)
-        return Error{std::string(kSectionTooSmallMessage)};
+        return Error::badInput(std::string(kSectionTooSmallMessage));
     return SampleCut{first, end - first};
 }
 
@@ -73,7 +73,7 @@ Result<Sweep> cutSweep(const Sweep& sweep, SampleCut cut) {
     const std::uint64_t from = stepBytes * cut.first;
     const std::uint64_t bytes = stepBytes * cut.count;
     if (from > sweep.samples.size() || bytes > sweep.samples.size() - from)
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     Sweep out{sweep.header, {}};
     out.header.Length = static_cast<std::uint32_t>(cut.count);
     out.header.PreTrigger = 0;

@@ -83,18 +83,4 @@ inline constexpr std::uint64_t kCopyProgressThreshold = std::uint64_t{4} << 20;
 // The scroll bar's zoom step of factor 1 (the "1:1" step), written with a cut recording.
 inline constexpr std::uint8_t kZoomIndexOneToOne = 10;
 
-// Reader texts.
-std::string readFailedMessage(const std::filesystem::path& file);
-std::string unsupportedFormatMessage(const std::filesystem::path& file);
-// Writer texts.
-std::string createFailedMessage(const std::filesystem::path& file);
-std::string writeFailedMessage(const std::filesystem::path& file);
-std::string rewriteFailedMessage(const std::filesystem::path& file, int systemErrorCode);
-std::string swapFileWriteMessage(const std::filesystem::path& swapFile);
-std::string sectionIntoOpenFileMessage(const std::filesystem::path& file);
-inline constexpr std::string_view kSectionTooSmallMessage =
-    "Не возможно произвести запись участка сигнала, так как задан слишком маленький участок.\r\n"
-    "Пожалуйста, расширите границы искомого участка сигнала хотя бы до нескольких отсчетов.";
-inline constexpr std::string_view kNothingToSaveMessage = "Нет данных для сохранения.";
-
 } // namespace harvik

@@ -69,8 +69,8 @@ private:
     Result<Chunk> next();
     Status take(const Chunk& chunk);
     Status finish();
-    Error damaged() const { return Error{readFailedMessage(file_)}; }
-    Error unsupported() const { return Error{unsupportedFormatMessage(file_)}; }
+    Error damaged() const { return Error::format(readFailedMessage(file_)); }
+    Error unsupported() const { return Error::format(unsupportedFormatMessage(file_)); }
 
     ByteSource& source_;
     const std::filesystem::path& file_;
@@ -92,7 +92,7 @@ Result<HkReader::Chunk> HkReader::next() {
     if (size_ - pos_ < kChunkHeaderSize)
         return damaged();
     if (auto read = readExactAt(source_, pos_, headerBytes); !read)
-        return Error{read.error()};
+        return read.failure();
     ByteReader in(headerBytes);
     Chunk chunk{ChunkHeader::parse(in), pos_ + kChunkHeaderSize, {}};
     if (size_ - chunk.payloadOffset < chunk.header.length)
@@ -101,7 +101,7 @@ Result<HkReader::Chunk> HkReader::next() {
     const std::uint64_t toRead = std::min<std::uint64_t>(chunk.header.length, limit);
     chunk.payload.resize(static_cast<std::size_t>(toRead));
     if (auto read = readExactAt(source_, chunk.payloadOffset, chunk.payload); !read)
-        return Error{read.error()};
+        return read.failure();
     pos_ = chunk.payloadOffset + chunk.header.length;
     return chunk;
 }
@@ -109,7 +109,7 @@ Result<HkReader::Chunk> HkReader::next() {
 Result<LoadedRecording> HkReader::read() {
     auto first = next();
     if (!first)
-        return Error{first.error()};
+        return first.failure();
     const std::uint16_t firstId = first->header.id;
     const auto kind = firstId >= 1 && firstId <= 3
                           ? toRecordingKind(static_cast<std::uint8_t>(firstId - 1))
@@ -121,7 +121,7 @@ Result<LoadedRecording> HkReader::read() {
 
     auto second = next();
     if (!second)
-        return Error{second.error()};
+        return second.failure();
     if (second->header.id != static_cast<std::uint16_t>(ChunkId::Channels))
         return unsupported();
     auto channels = parseChannelTable(second->payload);
@@ -132,12 +132,12 @@ Result<LoadedRecording> HkReader::read() {
     while (pos_ < size_) {
         auto chunk = next();
         if (!chunk)
-            return Error{chunk.error()};
+            return chunk.failure();
         if (auto taken = take(*chunk); !taken)
-            return Error{taken.error()};
+            return taken.failure();
     }
     if (auto done = finish(); !done)
-        return Error{done.error()};
+        return done.failure();
     out_.file = file_;
     return std::move(out_);
 }
@@ -239,7 +239,7 @@ bool frameEndsFit(const std::vector<std::uint64_t>& ends, std::uint64_t areaLeng
 }
 
 Status HkReader::finish() {
-    const Error noData{std::string(kProcessDataMessage)};
+    const Error noData = Error::format(std::string(kProcessDataMessage));
     switch (out_.kind) {
     case RecordingKind::Oscilloscope: {
         if (!sweepHeader_ || !sweepSamples_)
@@ -279,7 +279,7 @@ Status HkReader::finish() {
     if (out_.kind == RecordingKind::Frames) {
         auto frame = readFrame(source_, out_.dataOffset, out_.frames, out_.currentFrame);
         if (!frame)
-            return Error{frame.error()};
+            return frame.failure();
         out_.sweep = std::move(*frame);
     }
     return {};
@@ -292,10 +292,10 @@ Result<LoadedRecording> readRecording(std::unique_ptr<ByteSource> source,
     std::array<std::uint8_t, kHkMagic.size()> magic{};
     auto read = source->readAt(0, magic);
     if (!read)
-        return Error{read.error()};
+        return read.failure();
     if (*read != magic.size() || magic != kHkMagic) {
         if (!looksLikeDat(std::span(magic).first(*read)))
-            return Error{unsupportedFormatMessage(file)};
+            return Error::format(unsupportedFormatMessage(file));
         auto dat = readDat(*source, file);
         if (dat)
             dat->file = file;
@@ -310,7 +310,7 @@ Result<LoadedRecording> readRecording(std::unique_ptr<ByteSource> source,
 Result<LoadedRecording> readRecording(const std::filesystem::path& file) {
     auto source = FileByteSource::open(file);
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     return readRecording(std::move(*source), file);
 }
 

@@ -26,7 +26,7 @@
 // failed or cancelled write leaves any existing file as it was, including the open source
 // file, which the write may read from while it replaces it. A full save of a live run or of a
 // file recording makes the written file the record's source (SignalRecord::savedInFull).
-// A cancelled copy fails with an empty message: there is nothing to show.
+// A cancelled copy fails with a Cancelled error: there is nothing to show.
 
 #include "recordings/byte_source.h"
 #include "recordings/hk_channels.h"

@@ -5,6 +5,7 @@
 #include "recordings/hk_extent.h"
 #include "recordings/hk_format.h"
 #include "recordings/hk_recording.h"
+#include "recordings/messages.h"
 #include "util/atomic_file.h"
 
 #include <cerrno>
@@ -33,7 +34,7 @@ Result<DataPlan> planWhole(SignalRecord& record, RecordingKind kind) {
     DataPlan plan;
     plan.kind = kind;
     plan.values = record.values();
-    const Error nothing{std::string(kNothingToSaveMessage)};
+    const Error nothing = Error::badInput(std::string(kNothingToSaveMessage));
     if (kind == RecordingKind::Oscilloscope) {
         if (!record.sweep())
             return nothing;
@@ -44,7 +45,7 @@ Result<DataPlan> planWhole(SignalRecord& record, RecordingKind kind) {
         return nothing;
     auto source = record.dataSource();
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     plan.source = *source;
     plan.copyOffset = record.dataOffset();
     if (kind == RecordingKind::Frames) {
@@ -69,24 +70,24 @@ Result<DataPlan> planSection(SignalRecord& record, RecordingKind kind,
     SampleCut cut;
     if (plan.kind == RecordingKind::Oscilloscope) {
         if (!record.sweep())
-            return Error{std::string(kNothingToSaveMessage)};
+            return Error::badInput(std::string(kNothingToSaveMessage));
         auto range = cutRange(record.sweep()->header.Length, start, end);
         if (!range)
-            return Error{range.error()};
+            return range.failure();
         cut = *range;
         auto sweep = cutSweep(*record.sweep(), cut);
         if (!sweep)
-            return Error{sweep.error()};
+            return sweep.failure();
         plan.sweep = std::move(*sweep);
         rate = plan.sweep->header.Rate;
     } else {
         auto range = cutRange(record.streamHeader().RecordedSamples, start, end);
         if (!range)
-            return Error{range.error()};
+            return range.failure();
         cut = *range;
         auto source = record.dataSource();
         if (!source)
-            return Error{source.error()};
+            return source.failure();
         const StreamCut stream = cutStream(record.streamHeader(), cut);
         plan.streamHeader = stream.header;
         plan.source = *source;
@@ -132,12 +133,12 @@ public:
 
     Status raw(std::span<const std::uint8_t> bytes) {
         if (auto written = out_.write(bytes); !written)
-            return Error{writeFailedMessage(target_)};
+            return Error::file(writeFailedMessage(target_));
         return {};
     }
     Status header(ChunkId id, std::uint16_t version, std::uint64_t length) {
         if (length > kMaxChunkLength)
-            return Error{writeFailedMessage(target_)};
+            return Error::file(writeFailedMessage(target_));
         ByteWriter h;
         ChunkHeader{static_cast<std::uint16_t>(id), version, static_cast<std::uint32_t>(length)}
             .serialize(h);
@@ -217,7 +218,7 @@ Result<std::uint64_t> writeDataChunks(ChunkFile& file, AtomicFileWriter& out,
         if (s)
             s = file.chunk(ChunkId::SweepSamples, 0, samples);
         if (!s)
-            return Error{s.error()};
+            return s.failure();
         return std::uint64_t{0};
     }
     case RecordingKind::Frames: {
@@ -227,7 +228,7 @@ Result<std::uint64_t> writeDataChunks(ChunkFile& file, AtomicFileWriter& out,
         table.u32le(static_cast<std::uint32_t>(ends.size()));
         for (std::uint64_t end : ends) {
             if (end > kMaxChunkLength)
-                return Error{writeFailedMessage(target)};
+                return Error::file(writeFailedMessage(target));
             table.u32le(static_cast<std::uint32_t>(end));
         }
         s = file.chunk(ChunkId::FrameTable, 0, table);
@@ -242,12 +243,12 @@ Result<std::uint64_t> writeDataChunks(ChunkFile& file, AtomicFileWriter& out,
         break;
     }
     if (!s)
-        return Error{s.error()};
+        return s.failure();
     const std::uint64_t dataOffset = file.position();
     if (auto copied =
             copyBlocks(*plan.source, plan.copyOffset, plan.copyLength, out, target, progress);
         !copied)
-        return Error{copied.error()};
+        return copied.failure();
     return dataOffset;
 }
 
@@ -274,28 +275,28 @@ Status writeRecording(const std::filesystem::path& target, SignalRecord& record,
     const DataSourceState state = record.state();
     const auto kind = kindOfState(state);
     if (!kind)
-        return Error{std::string(kNothingToSaveMessage)};
+        return Error::badInput(std::string(kNothingToSaveMessage));
     if (isLive(state) && sameFile(target, record.swapPath()))
-        return Error{swapFileWriteMessage(target)};
+        return Error::file(swapFileWriteMessage(target));
     const bool whole = options.extent == Extent::Whole;
     const bool replacesSource = isFile(state) && sameFile(target, record.sourceFile());
     if (!whole && replacesSource)
-        return Error{sectionIntoOpenFileMessage(target)};
+        return Error::badInput(sectionIntoOpenFileMessage(target));
 
     auto plan = whole ? planWhole(record, *kind) : planSection(record, *kind, attachments, options);
     if (!plan)
-        return Error{plan.error()};
+        return plan.failure();
     auto out = AtomicFileWriter::create(target);
     if (!out)
-        return Error{createFailedMessage(target)};
+        return Error::file(createFailedMessage(target));
     ChunkFile file(*out, target);
     if (auto s = writeSettingsChunks(file, record, *plan, attachments, options); !s)
         return s;
     auto dataOffset = writeDataChunks(file, *out, target, record, *plan, options.progress);
     if (!dataOffset)
-        return Error{dataOffset.error()};
+        return dataOffset.failure();
     if (auto committed = out->commit(); !committed)
-        return Error{writeFailedMessage(target)};
+        return Error::file(writeFailedMessage(target));
 
     if (!whole) {
         record.setUnsavedData(false);
@@ -310,7 +311,7 @@ Status writeRecording(const std::filesystem::path& target, SignalRecord& record,
         const int code = errno;
         if (replacesSource)
             record.reset();
-        return Error{rewriteFailedMessage(target, code)};
+        return Error::file(rewriteFailedMessage(target, code));
     }
     record.savedInFull(target, std::move(*reopened), *dataOffset);
     return {};

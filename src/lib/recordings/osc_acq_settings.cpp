@@ -71,7 +71,7 @@ Result<OscAcqSettings> OscAcqSettings::parse(std::span<const std::uint8_t> bytes
     ByteReader in(bytes);
     OscAcqSettings h = parse(in);
     if (in.failed())
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     return h;
 }
 
@@ -88,7 +88,7 @@ Status validate(const OscAcqSettings& h) {
                        dataBytes <= kMaxSweepBytes && (h.DoubleRate == 0 || h.ActiveCount == 1) &&
                        coefficientsFinite(h.ActiveCount, h.Offset1, h.Offset2, h.Gain1, h.Gain2);
     if (!valid)
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     return {};
 }
 

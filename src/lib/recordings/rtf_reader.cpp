@@ -1,7 +1,8 @@
 #include "recordings/rtf_reader.h"
 
-#include "util/cp1251.h"
+#include "recordings/messages.h"
 #include "recordings/rtf_keywords.h"
+#include "util/cp1251.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -425,7 +426,7 @@ bool looksLikeRtf(std::string_view bytes) {
 
 Result<CommentDocument> parseRtf(std::string_view rtf) {
     if (!looksLikeRtf(rtf))
-        return Error{std::string(kNotRtfMessage)};
+        return Error::format(std::string(kNotRtfMessage));
     return RtfParser(skipWhiteSpace(rtf).substr(1)).parse();
 }
 

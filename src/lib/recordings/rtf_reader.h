@@ -15,8 +15,6 @@ namespace harvik {
 
 inline constexpr int kMaxRtfGroupDepth = 64;
 
-inline constexpr std::string_view kNotRtfMessage = "Текст комментария не в формате RTF.";
-
 // Bytes that start with "{\rtf" (after white space); anything else is refused.
 bool looksLikeRtf(std::string_view bytes);
 

@@ -55,13 +55,13 @@ Status SignalRecord::showFrame(std::size_t k) {
     currentFrame_ = k;
     sweep_.reset();
     if (kindOfState(state_) != RecordingKind::Frames)
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     auto source = dataSource();
     if (!source)
-        return Error{source.error()};
+        return source.failure();
     auto frame = readFrame(**source, dataOffset_, frames_, k);
     if (!frame)
-        return Error{frame.error()};
+        return frame.failure();
     sweep_ = std::move(*frame);
     return {};
 }
@@ -72,23 +72,23 @@ Result<ByteSource*> SignalRecord::dataSource() {
     case DataSourceState::LiveStream:
         if (!swapReader_) {
             if (!swapSlot_)
-                return Error{std::string(kProcessDataMessage)};
+                return Error::format(std::string(kProcessDataMessage));
             auto opened = FileByteSource::open(swapSlot_->path());
             if (!opened)
-                return Error{opened.error()};
+                return opened.failure();
             swapReader_ = std::move(*opened);
         }
         return swapReader_.get();
     case DataSourceState::FileFrames:
     case DataSourceState::FileStream:
         if (!source_)
-            return Error{std::string(kProcessDataMessage)};
+            return Error::format(std::string(kProcessDataMessage));
         return source_.get();
     case DataSourceState::None:
     case DataSourceState::Sweep:
         break;
     }
-    return Error{std::string(kProcessDataMessage)};
+    return Error::format(std::string(kProcessDataMessage));
 }
 
 std::filesystem::path SignalRecord::swapPath() const {

@@ -78,7 +78,7 @@ Result<StreamAcqSettings> StreamAcqSettings::parse(std::span<const std::uint8_t>
     ByteReader in(bytes);
     StreamAcqSettings h = parse(in);
     if (in.failed())
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     return h;
 }
 
@@ -98,7 +98,7 @@ Status validate(const StreamAcqSettings& h) {
                        h.Rate > 0 && (!lAnalogue(h) || lGroup(h) != 0) &&
                        coefficientsFinite(h.ActiveCount, h.Offset1, h.Offset2, h.Gain1, h.Gain2);
     if (!valid)
-        return Error{std::string(kProcessDataMessage)};
+        return Error::format(std::string(kProcessDataMessage));
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "recordings/swap_file.h"
+#include "recordings/messages.h"
 
 #include <optional>
 #include <string>
@@ -43,9 +44,7 @@ Result<SwapFileSlot> SwapFileSlot::claim(const std::filesystem::path& dataDir) {
         if (lock && !holdsData(path))
             return SwapFileSlot(std::move(path), std::move(*lock));
     }
-    return Error{"Не удалось выбрать временный файл в папке:\r\n" + dataDir.string() +
-                 "\r\nВозможно, запущено слишком много копий программы.\r\n"
-                 "Пожалуйста, закройте другие копии программы и повторите попытку."};
+    return Error::file(noFreeSwapFileMessage(dataDir));
 }
 
 std::vector<std::filesystem::path>

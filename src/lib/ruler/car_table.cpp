@@ -123,7 +123,7 @@ Result<CarTable> loadCarTable(const std::filesystem::path& optionsFolder) {
             continue;
         auto ini = IniFile::load(path);
         if (!ini)
-            return Error{ini.error()};
+            return ini.failure();
         return carTableFromIni(*ini, name == kCarFile);
     }
     return CarTable{};

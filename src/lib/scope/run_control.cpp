@@ -12,7 +12,6 @@ namespace {
 using app::Notification;
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr std::uint32_t kSwapCreateFailed = 5;
 // The frame offsets table of a recording file holds 32-bit entries.
 constexpr std::uint64_t kMaxFrameArea = std::numeric_limits<std::uint32_t>::max();
 
@@ -169,7 +168,7 @@ Status RunControl::beginMode() {
         return {};
     case RecordingKind::Frames:
         if (!host_.createSwapFile())
-            return Error{swapCreateText(host_.swapPath())};
+            return Error::file(swapCreateText(host_.swapPath()));
         return {};
     case RecordingKind::Recorder:
         restartPending_ = false;
@@ -181,10 +180,10 @@ Status RunControl::beginMode() {
 Status RunControl::startStream(bool restart) {
     const std::uint32_t code =
         engine_.streamStart(host_.streamSettings(), host_.swapPath(), host_.pulseDetector());
-    if (code == kSwapCreateFailed)
-        return Error{swapCreateText(host_.swapPath())};
+    if (code == static_cast<std::uint32_t>(acquisition::kStreamFileNotCreated))
+        return Error::file(swapCreateText(host_.swapPath()));
     if (code != 0)
-        return Error{systemObjectText(code)};
+        return Error::internal(systemObjectText(code));
     if (!restart)
         bus_.broadcast(Notification::RunStarted);
     running_ = true;

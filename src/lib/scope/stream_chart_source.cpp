@@ -43,7 +43,7 @@ const OverviewReader& StreamChartSource::overview() const {
 Status StreamChartSource::read(std::uint64_t first, std::uint64_t count, std::span<double> out) {
     if (!source_ || first > samples_ || count > samples_ - first ||
         out.size() != std::size_t{seriesCount_} * count)
-        return Error{"samples outside the stream"};
+        return Error::internal("samples outside the stream");
     if (count == 0)
         return {};
     SampleRequest request;

@@ -1,6 +1,7 @@
 #include "sensors/catalogue_files.h"
 
 #include "sensors/catalogue_format.h"
+#include "sensors/messages.h"
 #include "util/atomic_file.h"
 
 #include <chrono>
@@ -41,7 +42,7 @@ Status writeWithRetries(const fs::path& path, std::span<const std::uint8_t> byte
         if (writeFileAtomically(path, bytes))
             return {};
         if (attempt == kWriteAttempts)
-            return Error{writeErrorFor(path)};
+            return Error::file(writeErrorFor(path));
         std::this_thread::sleep_for(kWriteRetryPause);
     }
 }
@@ -55,7 +56,7 @@ Status copyReplacing(const fs::path& source, const fs::path& target) {
         fs::rename(temp, target, error);
     if (error) {
         fs::remove(temp, error);
-        return Error{writeErrorFor(target)};
+        return Error::file(writeErrorFor(target));
     }
     return {};
 }
@@ -98,7 +99,7 @@ Status save(const fs::path& dataDir, StoredCatalogue<Catalogue>& stored) {
     const fs::path dataFile = dataDir / Codec::names.data;
     const auto bytes = Codec::encode(stored.catalogue);
     if (!bytes)
-        return Error{writeErrorFor(dataFile)};
+        return Error::file(writeErrorFor(dataFile));
     const fs::path backup = backupPathFor(dataFile, stored.origin);
     std::error_code error;
     if (!backup.empty() && fs::exists(dataFile, error))
@@ -113,17 +114,17 @@ Status save(const fs::path& dataDir, StoredCatalogue<Catalogue>& stored) {
 template <class Catalogue> Result<Catalogue> readFile(const fs::path& path) {
     const auto bytes = readWholeFile(path, kMaxCatalogueFileBytes);
     if (!bytes)
-        return Error{readErrorFor(path)};
+        return Error::file(readErrorFor(path));
     auto catalogue = FileCodec<Catalogue>::decode(*bytes);
     if (!catalogue)
-        return Error{readErrorFor(path)};
+        return Error::file(readErrorFor(path));
     return catalogue;
 }
 
 template <class Catalogue> Status writeFile(const fs::path& path, const Catalogue& catalogue) {
     const auto bytes = FileCodec<Catalogue>::encode(catalogue);
     if (!bytes || !writeFileAtomically(path, *bytes))
-        return Error{writeErrorFor(path)};
+        return Error::file(writeErrorFor(path));
     return {};
 }
 
@@ -183,14 +184,6 @@ Status writeProbeFile(const fs::path& path, const ProbeCatalogue& catalogue) {
 }
 Status writeOptionFile(const fs::path& path, const OptionCatalogue& catalogue) {
     return writeFile(path, catalogue);
-}
-
-std::string readErrorFor(const fs::path& path) {
-    return std::string(kReadErrorMessage) + "\"" + path.string() + "\"";
-}
-
-std::string writeErrorFor(const fs::path& path) {
-    return std::string(kWriteErrorMessage) + "\"" + path.string() + "\"";
 }
 
 } // namespace harvik::sensors

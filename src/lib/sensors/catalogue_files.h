@@ -65,7 +65,4 @@ Status writeSensorFile(const std::filesystem::path& path, const SensorCatalogue&
 Status writeProbeFile(const std::filesystem::path& path, const ProbeCatalogue& catalogue);
 Status writeOptionFile(const std::filesystem::path& path, const OptionCatalogue& catalogue);
 
-std::string readErrorFor(const std::filesystem::path& path);
-std::string writeErrorFor(const std::filesystem::path& path);
-
 } // namespace harvik::sensors

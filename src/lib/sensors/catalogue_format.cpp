@@ -1,6 +1,7 @@
 #include "sensors/catalogue_format.h"
 
 #include "sensors/identifier.h"
+#include "sensors/messages.h"
 #include "util/cp1251.h"
 
 namespace harvik::sensors {
@@ -14,10 +15,10 @@ constexpr std::size_t kMinEntryBytes = 4 + 4;
 constexpr std::size_t kMinOptionBytes = 4 + 4 + 4;
 
 Error readError() {
-    return Error{kReadErrorMessage};
+    return Error::format(kReadErrorMessage);
 }
 Error tooManyEntries() {
-    return Error{kWriteErrorMessage};
+    return Error::internal(kWriteErrorMessage);
 }
 
 // A list count: at most 255 and no more elements than the bytes left could hold.
@@ -76,7 +77,7 @@ Result<std::vector<std::uint8_t>> encodeWhole(const Catalogue& catalogue,
                                               Status (*write)(ByteWriter&, const Catalogue&)) {
     ByteWriter out;
     if (auto status = write(out, catalogue); !status)
-        return Error{status.error()};
+        return status.failure();
     return std::move(out).take();
 }
 

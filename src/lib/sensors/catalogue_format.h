@@ -21,12 +21,6 @@ inline constexpr std::uint8_t kFirstCatalogueVersion = 1;
 inline constexpr std::size_t kSelectionRecordSize = 37;
 inline constexpr std::size_t kOlderSelectionRecordSize = 69;
 
-inline constexpr const char* kReadErrorMessage =
-    "Не удалось прочитать данные.\r\nВозможно, выбранный файл поврежден или занят другим "
-    "приложением.\r\n";
-inline constexpr const char* kWriteErrorMessage =
-    "Не удалось сохранить данные.\r\nВозможно, выбранный файл занят другим приложением.\r\n";
-
 // Each reader consumes exactly its catalogue from `in`, starting at the version byte.
 Result<SensorCatalogue> readSensorCatalogue(ByteReader& in);
 Result<ProbeCatalogue> readProbeCatalogue(ByteReader& in);

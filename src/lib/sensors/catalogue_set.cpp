@@ -1,6 +1,7 @@
 #include "sensors/catalogue_set.h"
 
 #include "sensors/factory_catalogue.h"
+#include "sensors/messages.h"
 
 namespace harvik::sensors {
 
@@ -28,7 +29,7 @@ void saveOne(const fs::path& dataDir, StoredCatalogue<Catalogue>& stored, std::s
     if (status.ok())
         return;
     if (!messages.empty())
-        messages += "\r\n";
+        messages += "\n";
     messages += status.error();
 }
 
@@ -56,7 +57,7 @@ Status CatalogueSet::save(const fs::path& dataDir) {
     saveOne(dataDir, probes, messages);
     saveOne(dataDir, options, messages);
     if (!messages.empty())
-        return Error{messages};
+        return Error::file(messages);
     return {};
 }
 

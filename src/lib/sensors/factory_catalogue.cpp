@@ -2,6 +2,7 @@
 
 #include "sensors/catalogue_files.h"
 #include "sensors/catalogue_format.h"
+#include "sensors/messages.h"
 #include "util/atomic_file.h"
 
 #include <array>
@@ -120,7 +121,7 @@ Result<std::vector<std::uint8_t>> contentFor(const Installation& item, const fs:
         auto bytes = readWholeFile(source, kMaxCatalogueFileBytes);
         if (bytes && item.readable(*bytes))
             return bytes;
-        problem = Error{readErrorFor(source)};
+        problem = Error::file(readErrorFor(source));
     }
     return item.builtIn();
 }
@@ -184,7 +185,7 @@ Status installFactoryCatalogues(const fs::path& dataDir, const fs::path& factory
         Status problem;
         const auto bytes = contentFor(item, factoryDir, problem);
         if (!bytes || !writeFileAtomically(target, *bytes))
-            problem = Error{writeErrorFor(target)};
+            problem = Error::file(writeErrorFor(target));
         if (outcome && !problem)
             outcome = problem;
     }

@@ -2,6 +2,7 @@
 
 #include "sensors/catalogue_files.h"
 #include "sensors/catalogue_format.h"
+#include "sensors/messages.h"
 #include "sensors/zlib_codec.h"
 #include "util/atomic_file.h"
 #include "util/byte_io.h"
@@ -24,11 +25,11 @@ Result<std::vector<std::uint8_t>> serializePack(const Pack& pack) {
     OptionCatalogue options = pack.options;
     options.defaultSettingsFile.clear();
     if (auto status = writeSensorCatalogue(out, pack.sensors); !status)
-        return Error{status.error()};
+        return status.failure();
     if (auto status = writeProbeCatalogue(out, pack.probes); !status)
-        return Error{status.error()};
+        return status.failure();
     if (auto status = writeOptionCatalogue(out, options); !status)
-        return Error{status.error()};
+        return status.failure();
     out.u32le(static_cast<std::uint32_t>(pack.files.size()));
     for (const PackFile& file : pack.files) {
         if (file.name.empty()) {
@@ -44,31 +45,31 @@ Result<std::vector<std::uint8_t>> serializePack(const Pack& pack) {
 Result<Pack> parsePack(std::span<const std::uint8_t> bytes) {
     ByteReader in(bytes);
     if (in.u8() != kPackVersion || in.failed())
-        return Error{kReadErrorMessage};
+        return Error::format(kReadErrorMessage);
     auto sensors = readSensorCatalogue(in);
     if (!sensors)
-        return Error{sensors.error()};
+        return sensors.failure();
     auto probes = readProbeCatalogue(in);
     if (!probes)
-        return Error{probes.error()};
+        return probes.failure();
     auto options = readOptionCatalogue(in);
     if (!options)
-        return Error{options.error()};
+        return options.failure();
     const std::uint32_t fileCount = in.u32le();
     if (in.failed() || fileCount > in.remaining() / kMinPackFileBytes)
-        return Error{kReadErrorMessage};
+        return Error::format(kReadErrorMessage);
     Pack pack{std::move(*sensors), std::move(*probes), std::move(*options), {}};
     pack.files.resize(fileCount);
     for (PackFile& file : pack.files) {
         auto name = readTextBlock(in);
         if (!name)
-            return Error{kReadErrorMessage};
+            return Error::format(kReadErrorMessage);
         file.name = std::move(*name);
         if (file.name.empty())
             continue;
         const auto content = readBlock(in);
         if (!content)
-            return Error{kReadErrorMessage};
+            return Error::format(kReadErrorMessage);
         file.content.assign(content->begin(), content->end());
     }
     return pack;
@@ -84,24 +85,24 @@ Result<std::vector<std::uint8_t>> encodePack(const Pack& pack) {
 Result<Pack> decodePack(std::span<const std::uint8_t> compressed) {
     const auto plain = inflateLimited(compressed, kMaxPackBytes);
     if (!plain)
-        return Error{plain.error()};
+        return plain.failure();
     return parsePack(*plain);
 }
 
 Result<Pack> readPackFile(const std::filesystem::path& path) {
     const auto bytes = readWholeFile(path, kMaxCatalogueFileBytes);
     if (!bytes)
-        return Error{readErrorFor(path)};
+        return Error::file(readErrorFor(path));
     auto pack = decodePack(*bytes);
     if (!pack)
-        return Error{readErrorFor(path)};
+        return Error::file(readErrorFor(path));
     return pack;
 }
 
 Status writePackFile(const std::filesystem::path& path, const Pack& pack) {
     const auto bytes = encodePack(pack);
     if (!bytes || !writeFileAtomically(path, *bytes))
-        return Error{writeErrorFor(path)};
+        return Error::file(writeErrorFor(path));
     return {};
 }
 

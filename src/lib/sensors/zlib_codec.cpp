@@ -1,6 +1,7 @@
 #include "sensors/zlib_codec.h"
 
 #include "sensors/catalogue_format.h"
+#include "sensors/messages.h"
 
 #include <zlib.h>
 
@@ -23,7 +24,7 @@ Result<std::vector<std::uint8_t>> deflateBest(std::span<const std::uint8_t> byte
     uLongf outSize = bound;
     if (compress2(out.data(), &outSize, bytes.data(), static_cast<uLong>(bytes.size()),
                   Z_BEST_COMPRESSION) != Z_OK)
-        return Error{kWriteErrorMessage};
+        return Error::internal(kWriteErrorMessage);
     out.resize(outSize);
     return out;
 }
@@ -32,7 +33,7 @@ Result<std::vector<std::uint8_t>> inflateLimited(std::span<const std::uint8_t> c
                                                  std::size_t maxBytes) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
-        return Error{kReadErrorMessage};
+        return Error::format(kReadErrorMessage);
     std::vector<std::uint8_t> out;
     std::array<std::uint8_t, kOutputChunk> chunk;
     std::size_t fed = 0;
@@ -56,7 +57,7 @@ Result<std::vector<std::uint8_t>> inflateLimited(std::span<const std::uint8_t> c
     } // Z_BUF_ERROR ends the loop when the input ends before the stream does
     inflateEnd(&stream);
     if (status != Z_STREAM_END)
-        return Error{kReadErrorMessage};
+        return Error::format(kReadErrorMessage);
     return out;
 }
 

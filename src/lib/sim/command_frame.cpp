@@ -1,4 +1,5 @@
 #include "sim/command_frame.h"
+#include "sim/messages.h"
 
 namespace harvik::sim {
 namespace {
@@ -7,7 +8,7 @@ constexpr std::uint8_t kVendorOut = 0x40;
 constexpr std::size_t kSetupCommandBytes = 5;
 
 Error malformed(const char* why) {
-    return Error{std::string("Неверная команда: ") + why};
+    return Error::device(badCommandText(why));
 }
 
 // Where the sub-frame starts for each class.

@@ -84,7 +84,7 @@ Result<StreamSource> DeviceCore::lastStream() const {
                static_cast<Code>(c.code) == Code::StartStream;
     });
     if (started == log_.rend())
-        return Error{"the device took no stream start"};
+        return Error::device("the device took no stream start");
     return StreamSource::start(started->args, signals_, calibration_, started->time);
 }
 

@@ -19,17 +19,17 @@ Result<SimulatorSpec> parseSimulatorSpec(std::string_view spec) {
     }
     auto scenario = parseScenario(engine);
     if (!scenario)
-        return Error{scenario.error()};
+        return scenario.failure();
     auto faults = parseTransportFaults(faultSettings);
     if (!faults)
-        return Error{faults.error()};
+        return faults.failure();
     return SimulatorSpec{std::move(scenario.value()), std::move(faults.value())};
 }
 
 Result<std::unique_ptr<SimulatedDevice>> makeSimulatedDevice(const SimOptions& options) {
     auto spec = parseSimulatorSpec(options.scenario);
     if (!spec)
-        return Error{spec.error()};
+        return spec.failure();
     SimIdentity identity;
     identity.hardwareRevision = options.hardwareRevision;
     identity.serialNumber = options.serialNumber;

@@ -4,6 +4,7 @@
 #include "sim/capture.h"
 
 #include "sim/command_frame.h"
+#include "sim/messages.h"
 #include "sim/wire_fields.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ Result<CaptureOutcome> runProbeCapture(std::span<const std::uint8_t> args,
                                        const SimCalibration& calibration, double startTime,
                                        SampleMemory& memory) {
     if (args.size() != kArgCount)
-        return Error{"Неверная команда запуска логического пробника"};
+        return Error::device(std::string(kBadProbeStartText));
     const std::uint8_t flags = args[kFlags];
     const double tickHz = kTimebaseHz / timerDivisor(be16(args, kReload));
     const std::int64_t post = twoStageTicks(args[kPostTrigger], args[kPostTrigger + 1]);

@@ -1,5 +1,6 @@
 #include "sim/scenario.h"
 
+#include "sim/messages.h"
 #include "sim/setting_text.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ Status applySetting(EngineScenario& s, std::string_view setting) {
     if (key == "order") {
         auto order = parseFiringOrder(value);
         if (!order)
-            return Error{order.error()};
+            return order.failure();
         s.firingOrder = std::move(order.value());
         return {};
     }
@@ -107,7 +108,7 @@ Result<std::vector<int>> parseFiringOrder(std::string_view text) {
     for (std::string_view part : split(text, '-')) {
         int cylinder = 0;
         if (!parseNumber(part, cylinder))
-            return Error{"Неверный порядок работы цилиндров: \"" + std::string(text) + "\""};
+            return Error::badInput(quotedText(kBadFiringOrderText, text));
         order.push_back(cylinder);
     }
     std::vector<int> sorted = order;
@@ -116,7 +117,7 @@ Result<std::vector<int>> parseFiringOrder(std::string_view text) {
     for (std::size_t i = 0; permutation && i < sorted.size(); ++i)
         permutation = sorted[i] == static_cast<int>(i) + 1;
     if (!permutation)
-        return Error{"Неверный порядок работы цилиндров: \"" + std::string(text) + "\""};
+        return Error::badInput(quotedText(kBadFiringOrderText, text));
     return order;
 }
 
@@ -125,7 +126,7 @@ Result<EngineScenario> parseScenario(std::string_view spec) {
     const auto named = std::find_if(kNamedScenarios.begin(), kNamedScenarios.end(),
                                     [&](const NamedScenario& n) { return n.name == parts[0]; });
     if (named == kNamedScenarios.end())
-        return Error{"Неизвестный сценарий имитатора: \"" + std::string(parts[0]) + "\""};
+        return Error::badInput(quotedText(kUnknownScenarioText, parts[0]));
     EngineScenario s;
     s.name = std::string(named->name);
     s.rpm = named->rpm;
@@ -134,13 +135,12 @@ Result<EngineScenario> parseScenario(std::string_view spec) {
     s.faultCylinder = named->faultCylinder;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (Status applied = applySetting(s, parts[i]); !applied)
-            return Error{applied.error()};
+            return applied.failure();
     }
     const bool faultValid = s.fault == CylinderFault::None || validCylinder(s, s.faultCylinder);
     if (!faultValid || !validCylinder(s, s.pressureCylinder) ||
         !validCylinder(s, s.injectorCylinder))
-        return Error{"Номер цилиндра в сценарии имитатора больше числа цилиндров: \"" +
-                     std::string(spec) + "\""};
+        return Error::badInput(quotedText(kCylinderBeyondCountText, spec));
     if (s.fault == CylinderFault::None)
         s.faultCylinder = 0;
     return s;

@@ -7,6 +7,7 @@
 #include "sim/capture.h"
 
 #include "sim/command_frame.h"
+#include "sim/messages.h"
 #include "sim/wire_fields.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::int64_t sequencePeriod(const std::vector<MuxStep>& steps) {
 
 Result<ScopeSetup> readSetup(std::span<const std::uint8_t> args) {
     if (args.size() != kArgCount || args[kMode] > 2)
-        return Error{"Неверная команда запуска осциллографа"};
+        return Error::device(std::string(kBadScopeStartText));
     ScopeSetup s;
     s.mode = args[kMode];
     s.flags = args[kFlags];
@@ -80,7 +81,7 @@ Result<ScopeSetup> readSetup(std::span<const std::uint8_t> args) {
         s.steps.push_back(step);
     }
     if (s.steps.empty())
-        return Error{"Неверная команда запуска осциллографа"};
+        return Error::device(std::string(kBadScopeStartText));
     s.ticksPerSample = sequencePeriod(s.steps);
     s.bytesPerTick = s.mode == 0 ? 2 : 4;
     s.midBits = s.mode == 0 ? 7 : 6;
@@ -165,7 +166,7 @@ Result<CaptureOutcome> runScopeCapture(std::span<const std::uint8_t> args,
                                        SampleMemory& memory) {
     auto setup = readSetup(args);
     if (!setup)
-        return Error{setup.error()};
+        return setup.failure();
     const ScopeSetup& s = setup.value();
     const Converter converter{signals, calibration, decodeRangeWord(args.subspan<kRangeWord, 4>())};
     const ScopeRun run(s, converter, startTime);

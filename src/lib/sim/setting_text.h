@@ -1,6 +1,7 @@
 #pragma once
 // The small text helpers behind the simulator's settings string ("idle4,rpm=1200,unplug=3.5").
 
+#include "sim/messages.h"
 #include "util/result.h"
 
 #include <charconv>
@@ -13,7 +14,7 @@ namespace harvik::sim {
 
 // The message for a setting that is not understood.
 inline Error badSetting(std::string_view setting) {
-    return Error{"Неверный параметр сценария имитатора: \"" + std::string(setting) + "\""};
+    return Error::badInput(quotedText(kBadSettingText, setting));
 }
 
 // The whole text is one number of type T.

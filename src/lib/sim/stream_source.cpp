@@ -1,6 +1,7 @@
 #include "sim/stream_source.h"
 
 #include "sim/command_frame.h"
+#include "sim/messages.h"
 #include "sim/wire_fields.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ struct StreamSetup {
 };
 
 Result<StreamSetup> readSetup(std::span<const std::uint8_t> args) {
-    const Error bad{"Неверная команда запуска потока"};
+    const Error bad = Error::device(std::string(kBadStreamStartText));
     if (args.size() != kArgCount)
         return bad;
     const int n = args[kChannelCount];
@@ -61,7 +62,7 @@ Result<StreamSource> StreamSource::start(std::span<const std::uint8_t> args,
                                          const SimCalibration& calibration, double startTime) {
     auto setup = readSetup(args);
     if (!setup)
-        return Error{setup.error()};
+        return setup.failure();
     const StreamSetup& s = setup.value();
     const Converter conv{signals, calibration, decodeRangeWord(args.subspan<kRangeWord, 4>())};
 

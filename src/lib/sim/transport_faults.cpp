@@ -1,5 +1,6 @@
 #include "sim/transport_faults.h"
 
+#include "sim/messages.h"
 #include "sim/setting_text.h"
 
 #include <algorithm>
@@ -56,8 +57,7 @@ Result<TransportFaultPlan> parseTransportFaults(const std::vector<std::string_vi
         if (e.event != TransportEvent::Unplug && e.event != TransportEvent::Replug)
             continue;
         if (plugged != (e.event == TransportEvent::Unplug))
-            return Error{"Отключение и подключение имитатора должны чередоваться, начиная с "
-                         "отключения (unplug, затем replug)"};
+            return Error::badInput(std::string(kPlugOrderText));
         plugged = !plugged;
     }
     return plan;

@@ -83,7 +83,7 @@ Status ensureDirectories(const AppPaths& paths) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec)
-            return Error{"cannot create folder " + dir.string() + ": " + ec.message()};
+            return Error::file("cannot create folder " + dir.string() + ": " + ec.message());
     }
     return {};
 }

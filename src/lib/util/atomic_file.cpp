@@ -43,16 +43,16 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& pat
     // O_NONBLOCK keeps the open from waiting on a FIFO; such files are refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Error{describe("cannot open", path, errno)};
+        return Error::file(describe("cannot open", path, errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno;
         ::close(fd);
         if (S_ISDIR(st.st_mode))
-            return Error{describe("cannot read", path, EISDIR)};
+            return Error::file(describe("cannot read", path, EISDIR));
         if (st.st_mode != 0)
-            return Error{"cannot read " + path.string() + ": not a regular file"};
-        return Error{describe("cannot read", path, err)};
+            return Error::file("cannot read " + path.string() + ": not a regular file");
+        return Error::file(describe("cannot read", path, err));
     }
     std::vector<std::uint8_t> bytes;
     // The size is only a hint: the file may change while it is read, so the loop below
@@ -67,14 +67,14 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& pat
         if (n < 0) {
             const int err = errno;
             ::close(fd);
-            return Error{describe("cannot read", path, err)};
+            return Error::file(describe("cannot read", path, err));
         }
         if (n == 0)
             break;
         if (bytes.size() + static_cast<std::uint64_t>(n) > maxBytes) {
             ::close(fd);
-            return Error{"cannot read " + path.string() + ": the file is larger than " +
-                         std::to_string(maxBytes) + " bytes"};
+            return Error::file("cannot read " + path.string() + ": the file is larger than " +
+                               std::to_string(maxBytes) + " bytes");
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
@@ -86,7 +86,7 @@ Status writeFileAtomically(const std::filesystem::path& target,
                            std::span<const std::uint8_t> bytes) {
     auto writer = AtomicFileWriter::create(target);
     if (!writer)
-        return Error{writer.error()};
+        return writer.failure();
     if (Status s = writer->write(bytes); !s)
         return s;
     return writer->commit();
@@ -105,13 +105,13 @@ Result<AtomicFileWriter> AtomicFileWriter::createWith(const std::filesystem::pat
     struct stat old {};
     const bool targetExists = ::stat(target.c_str(), &old) == 0;
     if (targetExists && S_ISDIR(old.st_mode))
-        return Error{describe("cannot replace", target, EISDIR)};
+        return Error::file(describe("cannot replace", target, EISDIR));
     std::string tmp = unique ? target.string() + ".XXXXXX.tmp" : temporaryPathFor(target).string();
     constexpr int kSuffix = 4; // ".tmp" after the six characters mkostemps fills in
     const int fd = unique ? ::mkostemps(tmp.data(), kSuffix, O_CLOEXEC)
                           : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Error{describe("cannot create", tmp, errno)};
+        return Error::file(describe("cannot create", tmp, errno));
     AtomicFileWriter writer(target, std::move(tmp), fd);
     if (targetExists && ::fchmod(fd, old.st_mode & 07777) != 0)
         return writer.failAndAbort("cannot set the permissions of", errno);
@@ -146,14 +146,14 @@ void AtomicFileWriter::abort() {
 }
 
 Error AtomicFileWriter::failAndAbort(const std::string& what, int err) {
-    Error e{describe(what, tempPath_, err)};
+    Error e = Error::file(describe(what, tempPath_, err));
     abort();
     return e;
 }
 
 Status AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0)
-        return Error{"cannot write " + tempPath_.string() + ": the file is no longer open"};
+        return Error::file("cannot write " + tempPath_.string() + ": the file is no longer open");
     while (!bytes.empty()) {
         // Linux moves at most about 2 GiB per call; larger spans go in pieces.
         const std::size_t piece = std::min<std::size_t>(bytes.size(), std::size_t{1} << 30);
@@ -172,19 +172,19 @@ Status AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
 
 Status AtomicFileWriter::commit() {
     if (fd_ < 0)
-        return Error{"cannot save " + target_.string() + ": the file is no longer open"};
+        return Error::file("cannot save " + target_.string() + ": the file is no longer open");
     if (::fsync(fd_) != 0)
         return failAndAbort("cannot flush", errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tempPath_.c_str());
-        return Error{describe("cannot close", tempPath_, err)};
+        return Error::file(describe("cannot close", tempPath_, err));
     }
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
         ::unlink(tempPath_.c_str());
-        return Error{describe("cannot replace", target_, err)};
+        return Error::file(describe("cannot replace", target_, err));
     }
     syncDirectoryOf(target_);
     return {};

@@ -13,11 +13,12 @@ Result<FileLock> FileLock::tryAcquire(const std::filesystem::path& lockFile) {
     // second lock taken inside the same process.
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Error{"cannot open lock file " + lockFile.string() + ": " + std::strerror(errno)};
+        return Error::file("cannot open lock file " + lockFile.string() + ": " +
+                           std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
-        return Error{"lock file " + lockFile.string() + " is held: " + std::strerror(err)};
+        return Error::file("lock file " + lockFile.string() + " is held: " + std::strerror(err));
     }
     return FileLock(lockFile, fd);
 }
@@ -34,7 +35,9 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock::~FileLock() { release(); }
+FileLock::~FileLock() {
+    release();
+}
 
 void FileLock::release() {
     if (fd_ >= 0) {

@@ -69,7 +69,7 @@ Result<IniFile> IniFile::load(const std::filesystem::path& path) {
         return IniFile{};
     auto bytes = readWholeFile(path, kMaxFileBytes);
     if (!bytes)
-        return Error{bytes.error()};
+        return bytes.failure();
     const std::vector<std::uint8_t>& b = bytes.value();
     return parse(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }

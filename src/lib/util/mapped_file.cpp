@@ -15,17 +15,17 @@ Result<MappedFile> MappedFile::open(const std::filesystem::path& path, std::uint
     // O_NONBLOCK keeps the open from waiting on a FIFO; such files are refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Error{"cannot open " + path.string() + ": " + std::strerror(errno)};
+        return Error::file("cannot open " + path.string() + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Error{"cannot read " + path.string() + ": not a regular file"};
+        return Error::file("cannot read " + path.string() + ": not a regular file");
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > maxBytes) {
         ::close(fd);
-        return Error{"cannot read " + path.string() + ": the file is larger than " +
-                     std::to_string(maxBytes) + " bytes"};
+        return Error::file("cannot read " + path.string() + ": the file is larger than " +
+                           std::to_string(maxBytes) + " bytes");
     }
     if (size == 0) {
         ::close(fd);
@@ -36,7 +36,7 @@ Result<MappedFile> MappedFile::open(const std::filesystem::path& path, std::uint
     // The map keeps the file; the descriptor is not needed any more.
     ::close(fd);
     if (data == MAP_FAILED)
-        return Error{"cannot map " + path.string() + ": " + std::strerror(err)};
+        return Error::file("cannot map " + path.string() + ": " + std::strerror(err));
     return MappedFile(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
 }
 

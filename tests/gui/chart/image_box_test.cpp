@@ -81,7 +81,7 @@ TEST_F(ImageBoxTest, UnreadableFileKeepsThePicture) {
     std::ofstream(bad) << "not a picture";
     const auto loaded = box.loadFile(bad, true);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error(), "Не поддерживаемый формат выбранного файла:\r\n" + bad.string());
+    EXPECT_EQ(loaded.error(), "Не поддерживаемый формат выбранного файла:\n" + bad.string());
     EXPECT_EQ(box.picture().width(), 20);
     // A malformed trailer leaves the reference point where it was.
     const auto shortTrailer = picture("c.png", "PNG");
