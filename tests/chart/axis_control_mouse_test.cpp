@@ -124,9 +124,10 @@ TEST_F(AxisMouse, HintsAndCursorsOfTheZones) {
         {AxisZone::ScaleControl, kNone, "MARKER_SCALE",
          "Увеличить / уменьшить масштаб ([+] Alt+=, 1:1 Alt+\\, [-] Alt+-)" + group},
         {AxisZone::LabelStrip, kNone, "",
-         "Всплывающее меню - щелчок правой кнопкой. Увеличить - щелчок левой кнопкой + Alt. "
-         "Уменьшить - щелчок правой кнопкой + Alt"},
+         "Всплывающее меню - щелчок правой кнопкой. Увеличить - щелчок левой кнопкой + Alt "
+         "(Shift). Уменьшить - щелчок правой кнопкой + Alt (Shift)"},
         {AxisZone::LabelStrip, kAlt, "ZOOM_AXISV_START", ""},
+        {AxisZone::LabelStrip, kShift, "ZOOM_AXISV_START", ""},
         {AxisZone::None, kNone, "", ""},
     };
     for (const Case& c : cases) {
@@ -405,26 +406,31 @@ TEST_F(AxisMouse, GroupActionsWithCtrl) {
     EXPECT_DOUBLE_EQ(others[0].props().Shift, 0.8);
 }
 
-TEST_F(AxisMouse, AltClicksZoomAboutTheClickedValue) {
-    // Row 85 shows 50 (rows 60 ... 160 show 100 ... -100).
-    ASSERT_DOUBLE_EQ(valueAt(85), 50);
-    press(kLabelX, 85, kAlt);
-    release(kLabelX, 85, kAlt);
-    EXPECT_DOUBLE_EQ(tool.props().Scale, 1 / 1.5);
-    EXPECT_NEAR(valueAt(85), 50, 1e-9);
-    EXPECT_NE(tool.props().Drift, 0);
+// Alt, or Shift where the desktop takes Alt+drag for moving windows.
+TEST_F(AxisMouse, AltOrShiftClicksZoomAboutTheClickedValue) {
+    for (const Modifiers& zoomKey : {kAlt, kShift}) {
+        tool.setScale(1);
+        tool.setDrift(0);
+        // Row 85 shows 50 (rows 60 ... 160 show 100 ... -100).
+        ASSERT_DOUBLE_EQ(valueAt(85), 50);
+        press(kLabelX, 85, zoomKey);
+        release(kLabelX, 85, zoomKey);
+        EXPECT_DOUBLE_EQ(tool.props().Scale, 1 / 1.5);
+        EXPECT_NEAR(valueAt(85), 50, 1e-9);
+        EXPECT_NE(tool.props().Drift, 0);
 
-    press(kLabelX, 120, kAlt, MouseButton::Right);
-    const double before = valueAt(120);
-    release(kLabelX, 120, kAlt, MouseButton::Right);
-    EXPECT_DOUBLE_EQ(tool.props().Scale, 1);
-    EXPECT_NEAR(valueAt(120), before, 1e-9);
+        press(kLabelX, 120, zoomKey, MouseButton::Right);
+        const double before = valueAt(120);
+        release(kLabelX, 120, zoomKey, MouseButton::Right);
+        EXPECT_DOUBLE_EQ(tool.props().Scale, 1);
+        EXPECT_NEAR(valueAt(120), before, 1e-9);
 
-    tool.setScale(0.3);
-    press(kLabelX, 120, kAlt, MouseButton::Middle);
-    release(kLabelX, 120, kAlt, MouseButton::Middle);
-    EXPECT_EQ(tool.props().Scale, 1);
-    EXPECT_EQ(tool.props().Drift, 0);
+        tool.setScale(0.3);
+        press(kLabelX, 120, zoomKey, MouseButton::Middle);
+        release(kLabelX, 120, zoomKey, MouseButton::Middle);
+        EXPECT_EQ(tool.props().Scale, 1);
+        EXPECT_EQ(tool.props().Drift, 0);
+    }
 }
 
 TEST_F(AxisMouse, Viewfinder) {

@@ -4,6 +4,8 @@
 #include "scope/channel_conversion.h"
 #include "scope/sweep_display.h"
 
+#include <QColorDialog>
+
 #include <algorithm>
 #include <array>
 
@@ -133,6 +135,10 @@ void ScopeChart::placeAxisTools() {
         }
         auto tool = std::make_unique<chart::AxisControlTool>(i, i);
         tool->MenuParent = &widget_;
+        tool->ChooseColor = [this](const QColor& current) -> std::optional<QColor> {
+            const QColor chosen = QColorDialog::getColor(current, &widget_);
+            return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        };
         setUpBoxes(*tool, seriesChannels_[i], props.StartPosition);
         widget_.scene().attach(*tool);
         tool->model().load(props);

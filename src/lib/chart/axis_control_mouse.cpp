@@ -11,6 +11,13 @@ namespace harvik::chart {
 namespace {
 
 constexpr std::string_view kGroupHint = ". Применить ко всем - удерживайте Ctrl";
+// Zooming on the label strip takes Alt; many desktops move windows with Alt+drag, so Shift does
+// the same there.
+constexpr const char* kLabelZoomKeys = "Alt (Shift)";
+
+bool labelZoomHeld(const Modifiers& mods) {
+    return mods.Alt || mods.Shift;
+}
 
 bool inColumn(const PixelRect& r, int x) {
     return x >= r.Left && x < r.Right;
@@ -127,7 +134,7 @@ std::string_view axisZoneCursor(AxisZone zone, Modifiers mods) {
     case AxisZone::ZeroMark:
         return mods.Shift ? "MARKER_DRIFT" : "MARKER_SHIFT";
     case AxisZone::LabelStrip:
-        return mods.Alt ? "ZOOM_AXISV_START" : "";
+        return labelZoomHeld(mods) ? "ZOOM_AXISV_START" : "";
     case AxisZone::None:
         break;
     }
@@ -166,7 +173,7 @@ std::string axisZoneHint(const AxisControl& tool, AxisZone zone, Modifiers mods)
     case AxisZone::LabelStrip:
         return substituted("Всплывающее меню - щелчок правой кнопкой. Увеличить - щелчок левой "
                            "кнопкой + %s. Уменьшить - щелчок правой кнопкой + %s",
-                           {"Alt", "Alt"});
+                           {kLabelZoomKeys, kLabelZoomKeys});
     case AxisZone::None:
         break;
     }
@@ -225,7 +232,7 @@ AxisMouseOutcome AxisControlMouse::press(AxisControl& tool, const MouseEvent& e,
     pressMods_ = e.Mods;
     press_ = current_ = {e.X, e.Y};
     AxisMouseOutcome out{true, std::string(axisZoneCursor(zone, e.Mods))};
-    if (zone == AxisZone::LabelStrip && e.Mods.Alt) {
+    if (zone == AxisZone::LabelStrip && labelZoomHeld(e.Mods)) {
         drag_ = AxisDrag::ZoomClick;
         return out;
     }
