@@ -19,6 +19,9 @@ ChannelAxis movedAxis() {
     a.props.Drift = -1.5;
     a.props.Scale = 0.25;
     a.props.Layout = AxisLayout::alRight;
+    a.signalOptions.set(chart::SignalOption::soFreq, true);
+    a.pulseLevel = chart::ImpLevel::ilLo;
+    a.markerOptions.set(chart::MarkerOption::moMarker1, false);
     a.placed = true;
     return a;
 }
@@ -75,6 +78,9 @@ TEST(ChannelAxes, ARecordingCarriesEachChannelsAxisAndBringsItBack) {
     EXPECT_TRUE(opened.axes[2].props.Flags[static_cast<int>(AxisFlag::VisibleSignalBox)]);
     EXPECT_EQ(opened.axes[2].props.SeriesWidth, 3);
     EXPECT_EQ(opened.axes[2].props.Color, 0x123456u);
+    EXPECT_EQ(opened.axes[2].signalOptions, movedAxis().signalOptions);
+    EXPECT_EQ(opened.axes[2].pulseLevel, chart::ImpLevel::ilLo);
+    EXPECT_EQ(opened.axes[2].markerOptions, movedAxis().markerOptions);
     EXPECT_TRUE(opened.axes[2].placed);
 }
 

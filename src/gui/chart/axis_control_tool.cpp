@@ -56,6 +56,12 @@ AxisControlTool::AxisControlTool(std::size_t axis, std::optional<std::size_t> se
         keys.push_back({b.Key.Key, {b.Key.Shift, b.Key.Ctrl, b.Key.Alt}});
     setShortcutKeys(std::move(keys));
     model_.addListener([this](hc::ActxProperty p) { changed(p); });
+    // A right click on a box opens the box's own menu.
+    for (AxisParamBoxTool* box : {&captionBox_, &signalBox_, &markerBox_})
+        box->OnRightClick = [this, box](int x, int y) {
+            if (MenuParent != nullptr)
+                popupAt(box->buildMenu(MenuParent), {x, y});
+        };
 }
 
 AxisControlTool::~AxisControlTool() = default;
@@ -209,9 +215,14 @@ void AxisControlTool::key(hc::KeyEvent& event) {
 void AxisControlTool::popup(hc::AxisMenu menu, hc::PixelPoint at) {
     if (MenuParent == nullptr)
         return;
-    QMenu* m = menu == hc::AxisMenu::Basic ? buildBasicMenu(MenuParent) : buildZeroMenu(MenuParent);
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(MenuParent->mapToGlobal(QPoint(at.X, at.Y)));
+    popupAt(menu == hc::AxisMenu::Basic ? buildBasicMenu(MenuParent) : buildZeroMenu(MenuParent),
+            at);
+}
+
+void AxisControlTool::popupAt(QMenu* menu, hc::PixelPoint at) const {
+    menu->setToolTipsVisible(true);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(MenuParent->mapToGlobal(QPoint(at.X, at.Y)));
 }
 
 QMenu* AxisControlTool::buildBasicMenu(QWidget* parent) {

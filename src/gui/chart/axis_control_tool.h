@@ -66,6 +66,8 @@ public:
 private:
     void changed(harvik::chart::ActxProperty property);
     void popup(harvik::chart::AxisMenu menu, harvik::chart::PixelPoint at);
+    // Shows `menu` (deleted when closed) at a point of the chart.
+    void popupAt(QMenu* menu, harvik::chart::PixelPoint at) const;
     void drawMarks(QPainter& painter, const harvik::chart::AxisMarks& marks) const;
 
     harvik::chart::AxisControl model_;

@@ -3,7 +3,9 @@
 #include "gui/chart/chart_scene.h"
 #include "gui/chart/marker_tool.h"
 
+#include <QAction>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -64,7 +66,122 @@ void drawDirectCurrentSymbol(QPainter& painter, int x, int baseline, const QFont
     }
 }
 
+struct MenuItem {
+    const char* caption;
+    const char* hint;
+};
+
+// The signal box's values, in the order of their options.
+constexpr MenuItem kSignalItems[] = {
+    {"М&аксимум сигнала", "Показать / скрыть максимальное значение сигнала"},
+    {"М&инимум сигнала", "Показать / скрыть минимальное значение сигнала"},
+    {"П&остоянная составляющая", "Показать / скрыть значение постоянной составляющей сигнала"},
+    {"П&еременная составляющая", "Показать / скрыть значение переменной составляющей сигнала"},
+    {"&Частота сигнала", "Показать / скрыть усредненное значение частоты сигнала"},
+    {"Коэ&ффициент заполнения",
+     "Показать / скрыть усредненное значение коэффициента заполнения импульсов сигнала"},
+    {"&Длительность импульса",
+     "Показать / скрыть усредненное значение длительности импульсов сигнала"},
+};
+constexpr MenuItem kLevelItems[] = {
+    {"Импульсы в&ысокого уровня",
+     "Считать высокий уровень импульсом (положительный), низкий - паузой"},
+    {"Импульсы низко&го уровня",
+     "Считать низкий уровень импульсом (отрицательный), высокий - паузой"},
+};
+// The marker box's values, in the order of their options.
+constexpr const char* kMarkerItems[] = {"Амплитуда под маркером &1", "Амплитуда под маркером &2",
+                                        "&Разность амплитуд"};
+
+QAction* addCheck(QMenu* menu, const char* caption, const char* hint, bool checked,
+                  std::function<void(bool)> toggled) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setCheckable(true);
+    a->setChecked(checked);
+    a->setToolTip(QString::fromUtf8(hint));
+    a->setStatusTip(a->toolTip());
+    QObject::connect(a, &QAction::toggled, menu, std::move(toggled));
+    return a;
+}
+
 } // namespace
+
+QMenu* AxisParamBoxTool::buildMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const auto changed = [this] {
+        dataChanged_ = true;
+        if (OnOptionsChanged)
+            OnOptionsChanged();
+        requestRepaint();
+    };
+    switch (kind_) {
+    case AxisBoxKind::Signal:
+        for (std::size_t i = 0; i < std::size(kSignalItems); ++i) {
+            const auto option = static_cast<hc::SignalOption>(i);
+            addCheck(menu, kSignalItems[i].caption, kSignalItems[i].hint,
+                     Signal.Options.has(option), [this, option, changed](bool on) {
+                         Signal.Options.set(option, on);
+                         changed();
+                     });
+        }
+        menu->addSeparator();
+        for (std::size_t i = 0; i < std::size(kLevelItems); ++i) {
+            const auto level = static_cast<hc::ImpLevel>(i);
+            addCheck(menu, kLevelItems[i].caption, kLevelItems[i].hint, Signal.Level == level,
+                     [this, level, changed](bool) {
+                         Signal.Level = level;
+                         changed();
+                     });
+        }
+        break;
+    case AxisBoxKind::Marker:
+        for (std::size_t i = 0; i < std::size(kMarkerItems); ++i) {
+            const auto option = static_cast<hc::MarkerOption>(i);
+            addCheck(menu, kMarkerItems[i], "", MarkerOptions.has(option),
+                     [this, option, changed](bool on) {
+                         MarkerOptions.set(option, on);
+                         changed();
+                     });
+        }
+        break;
+    case AxisBoxKind::Caption:
+        addCheck(menu, "Н&омер", "", VisibleNumber, [this, changed](bool on) {
+            VisibleNumber = on;
+            changed();
+        });
+        addCheck(menu, "Н&азвание", "", VisibleCaption, [this, changed](bool on) {
+            VisibleCaption = on;
+            changed();
+        });
+        menu->addSeparator();
+        addCheck(menu, "&Горизонтально", "", !Vertical, [this, changed](bool) {
+            Vertical = false;
+            changed();
+        });
+        addCheck(menu, "Вер&тикально", "", Vertical, [this, changed](bool) {
+            Vertical = true;
+            changed();
+        });
+        break;
+    }
+    menu->addSeparator();
+    addCheck(menu, "Зафиксировать ра&змер", "", !box_.EnabledSize,
+             [this](bool fixed) { box_.EnabledSize = !fixed; });
+    QMenu* anchors = menu->addMenu(QStringLiteral("При&вязать блок"));
+    addCheck(anchors, "&Автоматически", "", box_.AutoAnchors,
+             [this](bool on) { box_.AutoAnchors = on; });
+    const std::pair<const char*, bool hc::BoxAnchors::*> edges[] = {
+        {"К &верхнему краю", &hc::BoxAnchors::Top},
+        {"К &правому краю", &hc::BoxAnchors::Right},
+        {"К &нижнему краю", &hc::BoxAnchors::Bottom},
+        {"К &левому краю", &hc::BoxAnchors::Left},
+    };
+    for (const auto& [caption, edge] : edges)
+        addCheck(anchors, caption, "", box_.Anchors.*edge, [this, edge](bool on) {
+            box_.Anchors.*edge = on;
+        })->setEnabled(!box_.AutoAnchors);
+    return menu;
+}
 
 AxisParamBoxTool::AxisParamBoxTool(AxisBoxKind kind) : kind_(kind) {
     if (kind == AxisBoxKind::Caption) {

@@ -10,6 +10,9 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
+class QWidget;
+
 namespace harvik::gui::chart {
 
 class MarkerTool;
@@ -48,6 +51,12 @@ public:
 
     // The rows shown now (label, value).
     std::vector<harvik::chart::BoxRow> rows();
+
+    // The box's menu: the items of its kind (values shown, pulse level, caption parts and
+    // orientation), fixing the size and the anchors. The caller owns it.
+    QMenu* buildMenu(QWidget* parent);
+    // An option of the box was changed from its menu.
+    std::function<void()> OnOptionsChanged;
 
     void paintStage(harvik::chart::PaintStage stage) override;
     void draw(QPainter& painter) override;

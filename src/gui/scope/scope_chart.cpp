@@ -143,6 +143,18 @@ void ScopeChart::placeAxisTools() {
         widget_.scene().attach(*tool);
         tool->model().load(props);
         stored.props = props;
+        chart::AxisParamBoxTool& signalBox = tool->signalBox();
+        chart::AxisParamBoxTool& markerBox = tool->markerBox();
+        signalBox.Signal.Options = stored.signalOptions;
+        signalBox.Signal.Level = stored.pulseLevel;
+        markerBox.MarkerOptions = stored.markerOptions;
+        const auto keepBoxOptions = [&stored, &signalBox, &markerBox] {
+            stored.signalOptions = signalBox.Signal.Options;
+            stored.pulseLevel = signalBox.Signal.Level;
+            stored.markerOptions = markerBox.MarkerOptions;
+        };
+        signalBox.OnOptionsChanged = keepBoxOptions;
+        markerBox.OnOptionsChanged = keepBoxOptions;
         tool->model().addListener(
             [&stored, &model = tool->model()](harvik::chart::ActxProperty changed) {
                 stored.props = model.props();

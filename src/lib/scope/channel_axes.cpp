@@ -20,6 +20,10 @@ constexpr std::array kRecordFlags = {
     AxisFlag::VisibleMarker,     AxisFlag::VisibleZoomViewfinder,
 };
 
+// The members of the signal box's and the marker box's option sets.
+constexpr std::uint8_t kSignalOptionBits = 0x7F;
+constexpr std::uint8_t kMarkerOptionBits = 0x07;
+
 bool validBand(double start, double end) {
     return start >= 0 && end <= 100 && start < end;
 }
@@ -42,6 +46,12 @@ void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis
     p.Scale = std::clamp(ini.readDouble(section, "Scale", p.Scale), 0.1, 1.0);
     p.Layout = ini.readInt(section, "AxisLayout", 0) == 1 ? chart::AxisLayout::alRight
                                                           : chart::AxisLayout::alLeft;
+    axis.signalOptions.Bits = static_cast<std::uint8_t>(
+        ini.readInt(section, "SignalBox.Options", axis.signalOptions.Bits) & kSignalOptionBits);
+    axis.pulseLevel = ini.readInt(section, "SignalBox.ImpLevel", 0) == 1 ? chart::ImpLevel::ilLo
+                                                                         : chart::ImpLevel::ilHi;
+    axis.markerOptions.Bits = static_cast<std::uint8_t>(
+        ini.readInt(section, "MarkerBox.Options", axis.markerOptions.Bits) & kMarkerOptionBits);
     if (!ini.hasKey(section, "StartPosition") || !ini.hasKey(section, "EndPosition"))
         return;
     const double start = ini.readDouble(section, "StartPosition", -1);
@@ -59,6 +69,9 @@ void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis
     ini.writeDouble(section, "Drift", p.Drift);
     ini.writeDouble(section, "Scale", p.Scale);
     ini.writeInt(section, "AxisLayout", p.Layout == chart::AxisLayout::alRight ? 1 : 0);
+    ini.writeInt(section, "SignalBox.Options", axis.signalOptions.Bits);
+    ini.writeInt(section, "SignalBox.ImpLevel", axis.pulseLevel == chart::ImpLevel::ilLo ? 1 : 0);
+    ini.writeInt(section, "MarkerBox.Options", axis.markerOptions.Bits);
     if (!axis.placed)
         return;
     ini.writeDouble(section, "StartPosition", p.StartPosition);
@@ -82,6 +95,9 @@ void storeChannelAxis(const ChannelAxis& axis, ChannelSettings& s) {
         *fields[i] = p.Flags[static_cast<int>(kRecordFlags[i])];
     s.SeriesWidth = p.SeriesWidth;
     s.Color = p.Color;
+    s.signalBoxOptions = axis.signalOptions.Bits;
+    s.signalBoxLevel = axis.pulseLevel == chart::ImpLevel::ilLo ? 1 : 0;
+    s.markerBoxOptions = axis.markerOptions.Bits;
 }
 
 void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
@@ -103,6 +119,9 @@ void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
     if (s.SeriesWidth >= 1 && s.SeriesWidth <= 5)
         p.SeriesWidth = s.SeriesWidth;
     p.Color = s.Color;
+    axis.signalOptions.Bits = s.signalBoxOptions & kSignalOptionBits;
+    axis.pulseLevel = s.signalBoxLevel == 1 ? chart::ImpLevel::ilLo : chart::ImpLevel::ilHi;
+    axis.markerOptions.Bits = s.markerBoxOptions & kMarkerOptionBits;
     axis.placed = true;
 }
 

@@ -4,6 +4,7 @@
 // and carried by recordings in their channel records.
 
 #include "chart/axis_control.h"
+#include "chart/axis_param_boxes.h"
 #include "recordings/channel_settings.h"
 #include "util/ini_file.h"
 
@@ -13,6 +14,10 @@ namespace harvik::scope {
 
 struct ChannelAxis {
     chart::AxisControlProperties props;
+    // What the axis' signal and marker boxes show.
+    chart::SignalBoxOptions signalOptions = chart::kDefaultSignalBoxOptions;
+    chart::ImpLevel pulseLevel = chart::ImpLevel::ilHi;
+    chart::MarkerBoxOptions markerOptions = chart::kDefaultMarkerBoxOptions;
     // The band came from the user, a settings file or a recording. Until then the chart stacks
     // the bands of the channels it shows.
     bool placed = false;
@@ -22,7 +27,8 @@ struct ChannelAxis {
 // Channel c's axis with the program's defaults: its colour, grid and control marks.
 ChannelAxis defaultChannelAxis(int channel);
 
-// The keys Shift, Drift, Scale, StartPosition, EndPosition and AxisLayout of a channel section.
+// The keys Shift, Drift, Scale, StartPosition, EndPosition, AxisLayout, SignalBox.Options,
+// SignalBox.ImpLevel and MarkerBox.Options of a channel section.
 // A band is taken only when both ends are present and valid; it then counts as placed.
 void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis& axis);
 void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis& axis);

@@ -22,6 +22,7 @@
 #include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -179,6 +180,17 @@ TEST_F(OpenedRecordingTest, EachChannelsAxisComesBackOnItsAxisControl) {
     EXPECT_EQ(window->chartWidget().scene().series()[1].Width, 2);
     EXPECT_DOUBLE_EQ(tools[0]->model().band().Start, 0); // saved without an axis: stacked
     EXPECT_NEAR(tools[2]->model().band().End, 100, 1e-9);
+
+    // The signal box's menu changes what the channel's box shows, for the next save too.
+    using harvik::chart::SignalOption;
+    const bool frequencyShown = tools[1]->signalBox().Signal.Options.has(SignalOption::soFreq);
+    QMenu* menu = tools[1]->signalBox().buildMenu(window.get());
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("&Частота сигнала"))
+            a->trigger();
+    delete menu;
+    EXPECT_NE(tools[1]->signalBox().Signal.Options.has(SignalOption::soFreq), frequencyShown);
+    EXPECT_EQ(window->channels().axes[3].signalOptions, tools[1]->signalBox().Signal.Options);
 
     tools[1]->model().setShift(0.7);
     tools[1]->model().moveBandTo(50);
