@@ -118,8 +118,8 @@ TEST_F(RecorderFault, TriggerThatNeverComesWritesNothing) {
     StreamCallbacks callbacks;
     ASSERT_EQ(recorder.start(settings, rig.session->calibration(), swap, false, callbacks),
               kStreamOk);
-    ASSERT_TRUE(eventually([&] { return rig.device->commandLog().size() > 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Blocks came and the trigger is still searched for.
+    ASSERT_TRUE(eventually([&] { return recorder.bytesFromDevice() > 0; }));
     EXPECT_TRUE(recorder.searching());
     recorder.stop();
     recorder.wait();

@@ -104,6 +104,8 @@ public:
     bool searching() const { return searching_.load(std::memory_order_acquire); }
     // Bytes from the device since the record start (0 while the trigger is searched).
     std::uint64_t receivedBytes() const;
+    // Bytes from the device since the run started, those read while searching included.
+    std::uint64_t bytesFromDevice() const { return received_.load(std::memory_order_acquire); }
     std::uint64_t peakAvailable() const { return peak_.load(std::memory_order_acquire); }
     // The stream header as the run records it (valid while no run is starting).
     const StreamAcqSettings& settings() const { return settings_; }
