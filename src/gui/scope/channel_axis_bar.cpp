@@ -11,7 +11,7 @@ namespace hc = harvik::chart;
 
 struct AxisButton {
     const char* text;
-    const char* hint;
+    const char* hint; // nullptr: the hint of the basic menu command the key does
     hc::AxisKey key;
 };
 
@@ -24,20 +24,21 @@ const AxisButton kButtons[] = {
     {"+", "Увеличить масштаб", {Qt::Key_Equal, false, false, true}},
     {"1:1", "Масштаб 1:1", {Qt::Key_Backslash, false, false, true}},
     {"−", "Уменьшить масштаб", {Qt::Key_Minus, false, false, true}},
-    {"↕",
-     "Максимально растянуть выбранную ось и сжать до минимума прочие видимые оси",
-     {Qt::Key_PageUp, false, false, true}},
-    {"#", "Показать / скрыть сетку", {Qt::Key_G, false, false, true}},
-    {"123", "Показать / скрыть метки оси", {Qt::Key_T, false, false, true}},
-    {"Σ",
-     "Показать / скрыть информацию об общих параметрах сигнала",
-     {Qt::Key_S, true, false, true}},
-    {"М",
-     "Показать / скрыть информацию о параметрах сигнала под маркерами",
-     {Qt::Key_M, true, false, true}},
-    {"◧", "Разместить ось вдоль левой границы экрана", {Qt::Key_L, false, false, true}},
-    {"◨", "Разместить ось вдоль правой границы экрана", {Qt::Key_R, false, false, true}},
+    {"↕", nullptr, {Qt::Key_PageUp, false, false, true}},
+    {"#", nullptr, {Qt::Key_G, false, false, true}},
+    {"123", nullptr, {Qt::Key_T, false, false, true}},
+    {"Σ", nullptr, {Qt::Key_S, true, false, true}},
+    {"М", nullptr, {Qt::Key_M, true, false, true}},
+    {"◧", nullptr, {Qt::Key_L, false, false, true}},
+    {"◨", nullptr, {Qt::Key_R, false, false, true}},
 };
+
+QString hintOf(const AxisButton& b) {
+    if (b.hint != nullptr)
+        return QString::fromUtf8(b.hint);
+    const hc::AxisKeyBinding* binding = hc::findAxisKey(b.key);
+    return QString::fromStdString(hc::basicItemHint(static_cast<hc::BasicMenuItem>(binding->Arg)));
+}
 
 } // namespace
 
@@ -47,8 +48,8 @@ ChannelAxisBar::ChannelAxisBar(std::function<chart::AxisControlTool*()> activeAx
     setWindowTitle(QStringLiteral("Панель каналов"));
     for (const AxisButton& b : kButtons) {
         QAction* action = addAction(QString::fromUtf8(b.text));
-        action->setToolTip(QStringLiteral("%1 (%2)").arg(
-            QString::fromUtf8(b.hint), QString::fromStdString(hc::keyText(b.key))));
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(hintOf(b), QString::fromStdString(hc::keyText(b.key))));
         action->setStatusTip(action->toolTip());
         connect(action, &QAction::triggered, this, [this, key = b.key] {
             if (chart::AxisControlTool* tool = activeAxis_())

@@ -12,8 +12,6 @@
 namespace harvik::gui {
 namespace {
 
-// Between the stacked bands of channels whose axes were not placed, in per cent of the plot.
-constexpr double kBandGapPercent = 1;
 // The most samples a signal or marker box reads from the view; a longer view shows no values.
 constexpr std::uint64_t kBoxSampleLimit = 2'000'000;
 // The boxes' first place, in fractions of the chart's size.
@@ -120,10 +118,9 @@ void ScopeChart::placeAxisTools() {
         props.Caption = looks_[i].Caption.toStdString();
         props.Minimum = looks_[i].Minimum;
         props.Maximum = looks_[i].Maximum;
-        if (!stored.placed) {
-            const double share = 100.0 / static_cast<double>(n);
-            props.StartPosition = share * static_cast<double>(i) + (i > 0 ? kBandGapPercent : 0);
-            props.EndPosition = share * static_cast<double>(i + 1);
+        if (!stored.placed) { // the band the chart stacked it in
+            props.StartPosition = widget_.scene().axes()[i].StartPercent;
+            props.EndPosition = widget_.scene().axes()[i].EndPercent;
         }
         if (i < axisTools_.size()) {
             // The same channels again (the next sweep): the tool keeps its state and its drag.

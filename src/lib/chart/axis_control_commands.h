@@ -83,6 +83,8 @@ inline constexpr std::string_view kApplyToAllHint =
     ". Применить настройку ко всем элементам - выберете пункт меню удерживая Ctrl";
 
 std::vector<AxisMenuEntry> basicMenu();
+// A basic command's hint without the Ctrl rule (empty for separators).
+std::string basicItemHint(BasicMenuItem item);
 std::vector<AxisMenuEntry> zeroMenu();
 inline constexpr int kZeroMenuResetItem = 13;
 

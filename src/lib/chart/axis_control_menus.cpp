@@ -112,6 +112,13 @@ void applyZeroOne(AxisControl& tool, int item) {
 
 } // namespace
 
+std::string basicItemHint(BasicMenuItem item) {
+    for (const BasicEntry& e : kBasic)
+        if (e.item == item && e.hint != nullptr)
+            return e.hint;
+    return {};
+}
+
 std::vector<AxisMenuEntry> basicMenu() {
     std::vector<AxisMenuEntry> menu;
     for (const BasicEntry& e : kBasic) {

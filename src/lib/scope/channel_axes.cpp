@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace harvik::scope {
 namespace {
@@ -13,11 +14,16 @@ constexpr std::array<std::uint32_t, kInputLChannel + 1> kChannelColours = {
     0x0000FF, 0xFF0000, 0x008000, 0x000080, 0x803030, 0x808000, 0x8000FF, 0xFF0080, 0x00C000,
 };
 
-// The switches a channel record carries, in its byte order.
-constexpr std::array kRecordFlags = {
-    AxisFlag::VisibleCaptionBox, AxisFlag::VisibleSignalBox,      AxisFlag::VisibleMarkerBox,
-    AxisFlag::VisibleGrid,       AxisFlag::VisibleLabel,          AxisFlag::VisibleFrame,
-    AxisFlag::VisibleMarker,     AxisFlag::VisibleZoomViewfinder,
+// The switches a channel record carries, with their fields.
+constexpr std::pair<AxisFlag, bool ChannelSettings::*> kRecordFlags[] = {
+    {AxisFlag::VisibleCaptionBox, &ChannelSettings::VisibleCaptionBox},
+    {AxisFlag::VisibleSignalBox, &ChannelSettings::VisibleSignalBox},
+    {AxisFlag::VisibleMarkerBox, &ChannelSettings::VisibleMarkerBox},
+    {AxisFlag::VisibleGrid, &ChannelSettings::VisibleGrid},
+    {AxisFlag::VisibleLabel, &ChannelSettings::VisibleLabel},
+    {AxisFlag::VisibleFrame, &ChannelSettings::VisibleFrame},
+    {AxisFlag::VisibleMarker, &ChannelSettings::VisibleMarker},
+    {AxisFlag::VisibleZoomViewfinder, &ChannelSettings::VisibleZoomViewfinder},
 };
 
 // The members of the signal box's and the marker box's option sets.
@@ -88,11 +94,8 @@ void storeChannelAxis(const ChannelAxis& axis, ChannelSettings& s) {
     s.Drift = p.Drift;
     s.Scale = p.Scale;
     s.AxisLayout = p.Layout == chart::AxisLayout::alRight ? 1 : 0;
-    bool* fields[] = {&s.VisibleCaptionBox, &s.VisibleSignalBox,     &s.VisibleMarkerBox,
-                      &s.VisibleGrid,       &s.VisibleLabel,         &s.VisibleFrame,
-                      &s.VisibleMarker,     &s.VisibleZoomViewfinder};
-    for (std::size_t i = 0; i < kRecordFlags.size(); ++i)
-        *fields[i] = p.Flags[static_cast<int>(kRecordFlags[i])];
+    for (const auto& [flag, field] : kRecordFlags)
+        s.*field = p.Flags[static_cast<int>(flag)];
     s.SeriesWidth = p.SeriesWidth;
     s.Color = p.Color;
     s.signalBoxOptions = axis.signalOptions.Bits;
@@ -111,11 +114,8 @@ void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
     p.Drift = s.Drift;
     p.Scale = std::clamp(s.Scale, 0.1, 1.0);
     p.Layout = s.AxisLayout == 1 ? chart::AxisLayout::alRight : chart::AxisLayout::alLeft;
-    const bool fields[] = {s.VisibleCaptionBox, s.VisibleSignalBox,     s.VisibleMarkerBox,
-                           s.VisibleGrid,       s.VisibleLabel,         s.VisibleFrame,
-                           s.VisibleMarker,     s.VisibleZoomViewfinder};
-    for (std::size_t i = 0; i < kRecordFlags.size(); ++i)
-        p.Flags[static_cast<int>(kRecordFlags[i])] = fields[i];
+    for (const auto& [flag, field] : kRecordFlags)
+        p.Flags[static_cast<int>(flag)] = s.*field;
     if (s.SeriesWidth >= 1 && s.SeriesWidth <= 5)
         p.SeriesWidth = s.SeriesWidth;
     p.Color = s.Color;

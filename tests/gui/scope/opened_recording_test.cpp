@@ -217,6 +217,7 @@ TEST_F(OpenedRecordingTest, TheChannelPanelActsOnTheActiveChannelsAxis) {
     channelPanel->tabs()->setCurrentIndex(3);
     ASSERT_TRUE(button("+")->isEnabled());
     EXPECT_TRUE(button("+")->toolTip().endsWith("(Alt+=)"));
+    EXPECT_EQ(button("#")->toolTip(), QStringLiteral("Показать / скрыть сетку (Alt+G)"));
 
     const scope::ChannelAxis& axis = window->channels().axes[3];
     button("+")->trigger();
