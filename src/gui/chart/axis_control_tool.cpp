@@ -57,11 +57,18 @@ AxisControlTool::AxisControlTool(std::size_t axis, std::optional<std::size_t> se
     setShortcutKeys(std::move(keys));
     model_.addListener([this](hc::ActxProperty p) { changed(p); });
     // A right click on a box opens the box's own menu.
-    for (AxisParamBoxTool* box : {&captionBox_, &signalBox_, &markerBox_})
+    for (AxisParamBoxTool* box : {&captionBox_, &signalBox_, &markerBox_}) {
         box->OnRightClick = [this, box](int x, int y) {
             if (MenuParent != nullptr)
                 popupAt(box->buildMenu(MenuParent), {x, y});
         };
+        box->OnBoxSetup = [this, box] {
+            BoxSetupDialog dialog(box->look(), MenuParent);
+            dialog.ChooseColor = ChooseColor;
+            if (dialog.exec() == QDialog::Accepted)
+                box->setLook(dialog.look());
+        };
+    }
 }
 
 AxisControlTool::~AxisControlTool() = default;
@@ -145,6 +152,15 @@ void AxisControlTool::paintStage(hc::PaintStage stage) {
     const bool left = model_.props().Layout == hc::AxisLayout::alLeft;
     captionBox_.box().setLeft(left ? m.ScaleColumn.Right + 1 : m.ScaleColumn.Left - 1 - width);
     captionBox_.box().setTop(row(m.Top) + 1);
+    // Boxes glued to the axis move with its band (a resized chart moves them by itself).
+    const double bandStart = model_.band().Start;
+    if (lastBandStart_ && *lastBandStart_ != bandStart) {
+        const int dy = row((bandStart - *lastBandStart_) / 100 * scene()->plotRect().height());
+        for (AxisParamBoxTool* box : {&signalBox_, &markerBox_})
+            if (box->box().SnapToPoint)
+                box->box().setTop(box->box().TopEx + dy);
+    }
+    lastBandStart_ = bandStart;
 }
 
 void AxisControlTool::changed(hc::ActxProperty) {

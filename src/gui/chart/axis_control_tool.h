@@ -80,6 +80,7 @@ private:
     QElapsedTimer clock_;
     QString hint_;
     bool hovered_ = false;
+    std::optional<double> lastBandStart_; // the band's start at the last paint, per cent
 };
 
 // 0x00BBGGRR as the settings store colours, and back.

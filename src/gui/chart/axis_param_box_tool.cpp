@@ -180,15 +180,54 @@ QMenu* AxisParamBoxTool::buildMenu(QWidget* parent) {
         addCheck(anchors, caption, "", box_.Anchors.*edge, [this, edge](bool on) {
             box_.Anchors.*edge = on;
         })->setEnabled(!box_.AutoAnchors);
+    QMenu* snaps = menu->addMenu(QStringLiteral("При&клеивать блок"));
+    const MenuItem snapItems[] = {
+        {"К границам &экрана", "Приклеивать блок к границам экрана"},
+        {"К границам &графика", "Приклеивать блок к границам области графика"},
+        {"К &соседним блокам", "Приклеивать блок к соседним блокам"},
+        {"К связанной &оси",
+         "Приклеивать блок к связанной оси (автоперемещение блока при перемещении оси)"},
+    };
+    bool hc::BoxModel::*const snapFlags[] = {&hc::BoxModel::SnapToBounds,
+                                             &hc::BoxModel::SnapToChartRect,
+                                             &hc::BoxModel::SnapToRect, &hc::BoxModel::SnapToPoint};
+    for (std::size_t i = 0; i < std::size(snapItems); ++i)
+        addCheck(snaps, snapItems[i].caption, snapItems[i].hint, box_.*snapFlags[i],
+                 [this, flag = snapFlags[i]](bool on) { box_.*flag = on; });
+    menu->addSeparator();
+    QAction* setup = menu->addAction(QStringLiteral("&Настройка блока…"));
+    setup->setToolTip(QStringLiteral("Открыть окно настройки блока"));
+    setup->setStatusTip(setup->toolTip());
+    setup->setEnabled(static_cast<bool>(OnBoxSetup));
+    QObject::connect(setup, &QAction::triggered, menu, [this] { OnBoxSetup(); });
     return menu;
 }
 
 AxisParamBoxTool::AxisParamBoxTool(AxisBoxKind kind) : kind_(kind) {
+    BgTransparency = 10;
     if (kind == AxisBoxKind::Caption) {
         box_.EnabledMove = false;
         box_.SnapToPoint = true;
         box_.SnapToRect = false;
     }
+}
+
+BoxLook AxisParamBoxTool::look() const {
+    return {BgVisible,   BgColor,   BgColorAsChart,  BgPseudoTrans,   BgTransparency,
+            RectVisible, RectColor, RectColorAsAxis, RectTransparency};
+}
+
+void AxisParamBoxTool::setLook(const BoxLook& look) {
+    BgVisible = look.BgVisible;
+    BgColor = look.BgColor;
+    BgColorAsChart = look.BgColorAsChart;
+    BgPseudoTrans = look.BgPseudoTrans;
+    BgTransparency = look.BgTransparency;
+    RectVisible = look.RectVisible;
+    RectColor = look.RectColor;
+    RectColorAsAxis = look.RectColorAsAxis;
+    RectTransparency = look.RectTransparency;
+    requestRepaint();
 }
 
 QString AxisParamBoxTool::captionText() const {

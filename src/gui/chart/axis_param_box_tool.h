@@ -5,6 +5,7 @@
 // size themselves to their rows.
 
 #include "chart/axis_param_boxes.h"
+#include "gui/chart/box_setup_dialog.h"
 #include "gui/chart/box_tool.h"
 
 #include <functional>
@@ -57,6 +58,12 @@ public:
     QMenu* buildMenu(QWidget* parent);
     // An option of the box was changed from its menu.
     std::function<void()> OnOptionsChanged;
+    // The menu's "setup" entry; the entry is disabled without it.
+    std::function<void()> OnBoxSetup;
+
+    // Background and frame as the setup window edits them.
+    BoxLook look() const;
+    void setLook(const BoxLook& look);
 
     void paintStage(harvik::chart::PaintStage stage) override;
     void draw(QPainter& painter) override;

@@ -119,5 +119,75 @@ TEST_F(AxisControlToolTest, KeysHintsAndMenus) {
     EXPECT_DOUBLE_EQ(lower.model().props().Shift, 0.1);
 }
 
+TEST_F(AxisControlToolTest, BoxesGluedToTheAxisFollowItsBand) {
+    lower.model().setFlag(hc::AxisFlag::VisibleSignalBox, true);
+    lower.model().setFlag(hc::AxisFlag::VisibleMarkerBox, true);
+    widget.grab();
+    AxisParamBoxTool& glued = lower.signalBox();
+    AxisParamBoxTool& loose = lower.markerBox();
+
+    // "Приклеивать блок" ▸ "К связанной оси" glues the signal box.
+    std::unique_ptr<QMenu> menu(glued.buildMenu(&widget));
+    QMenu* snaps = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("При&клеивать блок"))
+            snaps = a->menu();
+    ASSERT_NE(snaps, nullptr);
+    ASSERT_EQ(snaps->actions().size(), 4);
+    snaps->actions()[3]->trigger();
+    EXPECT_TRUE(glued.box().SnapToPoint);
+    EXPECT_FALSE(loose.box().SnapToPoint);
+
+    glued.box().setTop(300);
+    loose.box().setTop(300);
+    widget.grab();
+    const int gluedTop = glued.box().TopEx;
+    const int looseTop = loose.box().TopEx;
+    const hc::AxisMarks m = marks(lower);
+    const int x = (m.EdgeColumn.Left + m.EdgeColumn.Right) / 2;
+    const int y = static_cast<int>(std::lround((m.Top + m.Bottom) / 2));
+    drag({x, y}, {x, y - 60});
+    widget.grab();
+    const int moved = static_cast<int>(std::lround(marks(lower).Top - m.Top));
+    EXPECT_NEAR(glued.box().TopEx - gluedTop, moved, 1);
+    EXPECT_EQ(loose.box().TopEx, looseTop);
+
+    // A resized chart lays the box out by its anchors; the band's move is not added again.
+    const int top = glued.box().TopEx;
+    widget.resize(600, 500);
+    widget.grab();
+    widget.resize(600, 400);
+    widget.grab();
+    EXPECT_EQ(glued.box().TopEx, top);
+}
+
+TEST_F(AxisControlToolTest, TheBoxSetupWindowChangesBackgroundAndFrame) {
+    AxisParamBoxTool& box = lower.signalBox();
+    BoxLook look = box.look();
+    EXPECT_EQ(look.BgTransparency, 10);
+    look.BgVisible = false;
+    look.RectColorAsAxis = false;
+    look.RectColor = QColor(10, 20, 30);
+    look.RectTransparency = 40;
+    box.setLook(look);
+    EXPECT_EQ(box.look(), look);
+
+    // The menu's entry opens the window through the box's event, which the axis control sets.
+    std::unique_ptr<QMenu> menu(box.buildMenu(&widget));
+    QAction* setup = menu->actions().back();
+    EXPECT_EQ(setup->text(), QStringLiteral("&Настройка блока…"));
+    EXPECT_TRUE(setup->isEnabled());
+    bool opened = false;
+    box.OnBoxSetup = [&opened] {
+        opened = true;
+    };
+    setup->trigger();
+    EXPECT_TRUE(opened);
+
+    // The window hands back what it was given until edited.
+    BoxSetupDialog dialog(look, &widget);
+    EXPECT_EQ(dialog.look(), look);
+}
+
 } // namespace
 } // namespace harvik::gui::chart
