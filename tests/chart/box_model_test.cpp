@@ -145,6 +145,37 @@ TEST(BoxLayout, NeverLeavesTheControlAndAppliesFractions) {
     EXPECT_EQ(box.TopEx, 180);
 }
 
+TEST(BoxStoredPosition, PlaceAsFractionsSizeAndSwitchesComeBack) {
+    BoxModel box = boxAt(120, 90, 60, 40);
+    box.AutoAnchors = false;
+    box.Anchors = {false, false, true, true};
+    box.SnapToPoint = true;
+    box.EnabledSize = false;
+    const BoxPosition stored = storedPosition(box, 480, 360, true);
+    EXPECT_DOUBLE_EQ(stored.left, 0.25);
+    EXPECT_DOUBLE_EQ(stored.top, 0.25);
+    EXPECT_EQ(stored.Anchors, BoxPosition::kAnchorRight | BoxPosition::kAnchorBottom);
+
+    BoxModel back = boxAt(0, 0, 20, 20);
+    applyStoredPosition(stored, back);
+    back.layout(kPlot, kBounds);
+    EXPECT_EQ(back.rect(), box.rect());
+    EXPECT_EQ(back.Anchors, box.Anchors);
+    EXPECT_FALSE(back.AutoAnchors);
+    EXPECT_TRUE(back.SnapToPoint);
+    EXPECT_FALSE(back.EnabledSize);
+
+    // A hidden box is stored without a place, and such a place moves nothing.
+    const BoxPosition hidden = storedPosition(box, 480, 360, false);
+    EXPECT_EQ(hidden.left, BoxPosition::kNotShown);
+    BoxModel stays = boxAt(10, 12, 20, 20);
+    applyStoredPosition(hidden, stays);
+    stays.layout(kPlot, kBounds);
+    EXPECT_EQ(stays.LeftEx, 10);
+    EXPECT_EQ(stays.TopEx, 12);
+    EXPECT_EQ(stays.Width, 60);
+}
+
 TEST(BoxLayout, SnappedEdgeStaysSnappedAfterResize) {
     BoxModel box = boxAt(100, 100, 50, 50);
     box.press(BoxZone::Move, 100, 100);

@@ -22,6 +22,19 @@ ChannelAxis movedAxis() {
     a.signalOptions.set(chart::SignalOption::soFreq, true);
     a.pulseLevel = chart::ImpLevel::ilLo;
     a.markerOptions.set(chart::MarkerOption::moMarker1, false);
+    a.captionName = false;
+    a.captionVertical = true;
+    BoxPosition box;
+    box.left = 0.25;
+    box.top = 0.5;
+    box.Width = 90;
+    box.Height = 48;
+    box.EnabledMove = true;
+    box.SnapToPoint = true;
+    box.Anchors = BoxPosition::kAnchorRight | BoxPosition::kAnchorBottom;
+    a.signalBox = box;
+    box.left = box.top = BoxPosition::kNotShown; // sized and switched, but hidden
+    a.markerBox = box;
     a.placed = true;
     return a;
 }
@@ -81,6 +94,12 @@ TEST(ChannelAxes, ARecordingCarriesEachChannelsAxisAndBringsItBack) {
     EXPECT_EQ(opened.axes[2].signalOptions, movedAxis().signalOptions);
     EXPECT_EQ(opened.axes[2].pulseLevel, chart::ImpLevel::ilLo);
     EXPECT_EQ(opened.axes[2].markerOptions, movedAxis().markerOptions);
+    EXPECT_FALSE(opened.axes[2].captionName);
+    EXPECT_TRUE(opened.axes[2].captionVertical);
+    EXPECT_EQ(opened.axes[2].signalBox, movedAxis().signalBox);
+    EXPECT_EQ(opened.axes[2].markerBox, movedAxis().markerBox);
+    // The caption box was never placed: the record's empty box gives no place.
+    EXPECT_FALSE(opened.axes[2].captionBox);
     EXPECT_TRUE(opened.axes[2].placed);
 }
 

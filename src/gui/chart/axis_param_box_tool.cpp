@@ -164,12 +164,21 @@ QMenu* AxisParamBoxTool::buildMenu(QWidget* parent) {
         });
         break;
     }
+    // The box's own switches: the owner keeps them with the options.
+    const auto boxChanged = [this] {
+        if (OnOptionsChanged)
+            OnOptionsChanged();
+    };
     menu->addSeparator();
-    addCheck(menu, "Зафиксировать ра&змер", "", !box_.EnabledSize,
-             [this](bool fixed) { box_.EnabledSize = !fixed; });
+    addCheck(menu, "Зафиксировать ра&змер", "", !box_.EnabledSize, [this, boxChanged](bool fixed) {
+        box_.EnabledSize = !fixed;
+        boxChanged();
+    });
     QMenu* anchors = menu->addMenu(QStringLiteral("При&вязать блок"));
-    addCheck(anchors, "&Автоматически", "", box_.AutoAnchors,
-             [this](bool on) { box_.AutoAnchors = on; });
+    addCheck(anchors, "&Автоматически", "", box_.AutoAnchors, [this, boxChanged](bool on) {
+        box_.AutoAnchors = on;
+        boxChanged();
+    });
     const std::pair<const char*, bool hc::BoxAnchors::*> edges[] = {
         {"К &верхнему краю", &hc::BoxAnchors::Top},
         {"К &правому краю", &hc::BoxAnchors::Right},
@@ -177,8 +186,9 @@ QMenu* AxisParamBoxTool::buildMenu(QWidget* parent) {
         {"К &левому краю", &hc::BoxAnchors::Left},
     };
     for (const auto& [caption, edge] : edges)
-        addCheck(anchors, caption, "", box_.Anchors.*edge, [this, edge](bool on) {
+        addCheck(anchors, caption, "", box_.Anchors.*edge, [this, edge, boxChanged](bool on) {
             box_.Anchors.*edge = on;
+            boxChanged();
         })->setEnabled(!box_.AutoAnchors);
     QMenu* snaps = menu->addMenu(QStringLiteral("При&клеивать блок"));
     const MenuItem snapItems[] = {
@@ -193,7 +203,10 @@ QMenu* AxisParamBoxTool::buildMenu(QWidget* parent) {
                                              &hc::BoxModel::SnapToRect, &hc::BoxModel::SnapToPoint};
     for (std::size_t i = 0; i < std::size(snapItems); ++i)
         addCheck(snaps, snapItems[i].caption, snapItems[i].hint, box_.*snapFlags[i],
-                 [this, flag = snapFlags[i]](bool on) { box_.*flag = on; });
+                 [this, flag = snapFlags[i], boxChanged](bool on) {
+                     box_.*flag = on;
+                     boxChanged();
+                 });
     menu->addSeparator();
     QAction* setup = menu->addAction(QStringLiteral("&Настройка блока…"));
     setup->setToolTip(QStringLiteral("Открыть окно настройки блока"));

@@ -17,6 +17,44 @@ constexpr std::uint64_t kBoxSampleLimit = 2'000'000;
 // The boxes' first place, in fractions of the chart's size.
 constexpr double kBoxMarginFraction = 0.01;
 
+// The axis' three boxes with the places the channel's axis keeps them in.
+struct BoxSlot {
+    chart::AxisParamBoxTool& (chart::AxisControlTool::*box)();
+    std::optional<BoxPosition> scope::ChannelAxis::*stored;
+};
+constexpr BoxSlot kBoxSlots[] = {
+    {&chart::AxisControlTool::captionBox, &scope::ChannelAxis::captionBox},
+    {&chart::AxisControlTool::signalBox, &scope::ChannelAxis::signalBox},
+    {&chart::AxisControlTool::markerBox, &scope::ChannelAxis::markerBox},
+};
+
+// The boxes' options, switches and places as the user left them.
+void applyStoredBoxes(const scope::ChannelAxis& stored, chart::AxisControlTool& tool) {
+    tool.signalBox().Signal.Options = stored.signalOptions;
+    tool.signalBox().Signal.Level = stored.pulseLevel;
+    tool.markerBox().MarkerOptions = stored.markerOptions;
+    tool.captionBox().VisibleNumber = stored.captionNumber;
+    tool.captionBox().VisibleCaption = stored.captionName;
+    tool.captionBox().Vertical = stored.captionVertical;
+    for (const BoxSlot& slot : kBoxSlots)
+        if (const auto& position = stored.*slot.stored)
+            harvik::chart::applyStoredPosition(*position, (tool.*slot.box)().box());
+}
+
+void keepBoxes(chart::AxisControlTool& tool, const QSize& chart, scope::ChannelAxis& stored) {
+    stored.signalOptions = tool.signalBox().Signal.Options;
+    stored.pulseLevel = tool.signalBox().Signal.Level;
+    stored.markerOptions = tool.markerBox().MarkerOptions;
+    stored.captionNumber = tool.captionBox().VisibleNumber;
+    stored.captionName = tool.captionBox().VisibleCaption;
+    stored.captionVertical = tool.captionBox().Vertical;
+    for (const BoxSlot& slot : kBoxSlots) {
+        const chart::AxisParamBoxTool& box = (tool.*slot.box)();
+        stored.*slot.stored =
+            harvik::chart::storedPosition(box.box(), chart.width(), chart.height(), box.visible());
+    }
+}
+
 } // namespace
 
 ScopeChart::ScopeChart(chart::ChartWidget& widget, scope::ChannelSetup& channels,
@@ -140,18 +178,21 @@ void ScopeChart::placeAxisTools() {
         widget_.scene().attach(*tool);
         tool->model().load(props);
         stored.props = props;
-        chart::AxisParamBoxTool& signalBox = tool->signalBox();
-        chart::AxisParamBoxTool& markerBox = tool->markerBox();
-        signalBox.Signal.Options = stored.signalOptions;
-        signalBox.Signal.Level = stored.pulseLevel;
-        markerBox.MarkerOptions = stored.markerOptions;
-        const auto keepBoxOptions = [&stored, &signalBox, &markerBox] {
-            stored.signalOptions = signalBox.Signal.Options;
-            stored.pulseLevel = signalBox.Signal.Level;
-            stored.markerOptions = markerBox.MarkerOptions;
+        // "Original layout" puts every channel's axis back as it was loaded.
+        tool->model().Events.OnAlignOriginal = [this](harvik::chart::AxisControl&) {
+            for (const auto& t : axisTools_)
+                t->model().restoreOriginal();
         };
-        signalBox.OnOptionsChanged = keepBoxOptions;
-        markerBox.OnOptionsChanged = keepBoxOptions;
+        applyStoredBoxes(stored, *tool);
+        for (const BoxSlot& slot : kBoxSlots) {
+            chart::AxisParamBoxTool& box = ((*tool).*slot.box)();
+            const auto keep = [this, &stored, &t = *tool] {
+                keepBoxes(t, widget_.size(), stored);
+            };
+            box.OnOptionsChanged = keep;
+            box.OnMoveEnd = keep;
+            box.OnSizeEnd = keep;
+        }
         tool->model().addListener(
             [&stored, &model = tool->model()](harvik::chart::ActxProperty changed) {
                 stored.props = model.props();

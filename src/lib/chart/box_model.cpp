@@ -288,4 +288,52 @@ void BoxModel::layout(const PixelRect& plot, const PixelRect& bounds) {
     lastBounds_ = bounds;
 }
 
+namespace {
+
+// The switches both forms share.
+constexpr std::pair<bool BoxModel::*, bool BoxPosition::*> kStoredSwitches[] = {
+    {&BoxModel::EnabledMove, &BoxPosition::EnabledMove},
+    {&BoxModel::EnabledSize, &BoxPosition::EnabledSize},
+    {&BoxModel::AutoAnchors, &BoxPosition::AutoAnchors},
+    {&BoxModel::SnapToChartRect, &BoxPosition::SnapToChartRect},
+    {&BoxModel::SnapToBounds, &BoxPosition::SnapToBounds},
+    {&BoxModel::SnapToPoint, &BoxPosition::SnapToPoint},
+    {&BoxModel::SnapToRect, &BoxPosition::SnapToRect},
+};
+constexpr std::pair<bool BoxAnchors::*, std::uint8_t> kAnchorBits[] = {
+    {&BoxAnchors::Left, BoxPosition::kAnchorLeft},
+    {&BoxAnchors::Top, BoxPosition::kAnchorTop},
+    {&BoxAnchors::Right, BoxPosition::kAnchorRight},
+    {&BoxAnchors::Bottom, BoxPosition::kAnchorBottom},
+};
+
+} // namespace
+
+BoxPosition storedPosition(const BoxModel& box, int chartWidth, int chartHeight, bool shown) {
+    BoxPosition out;
+    if (shown && chartWidth > 0 && chartHeight > 0) {
+        out.left = std::clamp(static_cast<double>(box.LeftEx) / chartWidth, 0.0, 1.0);
+        out.top = std::clamp(static_cast<double>(box.TopEx) / chartHeight, 0.0, 1.0);
+    }
+    out.Width = box.Width;
+    out.Height = box.Height;
+    for (const auto& [model, stored] : kStoredSwitches)
+        out.*stored = box.*model;
+    for (const auto& [edge, bit] : kAnchorBits)
+        if (box.Anchors.*edge)
+            out.Anchors |= bit;
+    return out;
+}
+
+void applyStoredPosition(const BoxPosition& stored, BoxModel& box) {
+    if (stored.left != BoxPosition::kNotShown && stored.top != BoxPosition::kNotShown)
+        box.setPositionFractions(stored.left, stored.top);
+    if (stored.Width > 0 && stored.Height > 0)
+        box.setSize(stored.Width, stored.Height);
+    for (const auto& [model, field] : kStoredSwitches)
+        box.*model = stored.*field;
+    for (const auto& [edge, bit] : kAnchorBits)
+        box.Anchors.*edge = (stored.Anchors & bit) != 0;
+}
+
 } // namespace harvik::chart

@@ -5,6 +5,7 @@
 // chart control throughout.
 
 #include "chart/chart_input.h"
+#include "recordings/box_position.h"
 
 #include <optional>
 #include <string_view>
@@ -120,6 +121,12 @@ private:
     SnappedEdges snappedPlot_;
     SnappedEdges snappedBounds_;
 };
+
+// The box as settings and recordings keep it: its place as fractions of the chart's size (-1
+// when it is not shown), its size and its switches.
+BoxPosition storedPosition(const BoxModel& box, int chartWidth, int chartHeight, bool shown);
+// Size and switches are taken; the place only when neither fraction is -1 (at the next layout).
+void applyStoredPosition(const BoxPosition& stored, BoxModel& box);
 
 // A target line an edge snaps to, and which edge of the box lands on it.
 // Exposed for tests of the snapping rule: returns the new start of a span [start, start+size)

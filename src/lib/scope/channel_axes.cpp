@@ -1,5 +1,7 @@
 #include "scope/channel_axes.h"
 
+#include "recordings/box_position_ini.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -30,6 +32,18 @@ constexpr std::pair<AxisFlag, bool ChannelSettings::*> kRecordFlags[] = {
 constexpr std::uint8_t kSignalOptionBits = 0x7F;
 constexpr std::uint8_t kMarkerOptionBits = 0x07;
 
+// The three boxes by their key prefix and their places in the axis and the channel record.
+struct BoxSlot {
+    std::string_view prefix;
+    std::optional<BoxPosition> ChannelAxis::*axis;
+    BoxPosition ChannelSettings::*record;
+};
+constexpr BoxSlot kBoxes[] = {
+    {"CaptionBox", &ChannelAxis::captionBox, &ChannelSettings::captionBox},
+    {"SignalBox", &ChannelAxis::signalBox, &ChannelSettings::signalBox},
+    {"MarkerBox", &ChannelAxis::markerBox, &ChannelSettings::markerBox},
+};
+
 bool validBand(double start, double end) {
     return start >= 0 && end <= 100 && start < end;
 }
@@ -58,6 +72,18 @@ void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis
                                                                          : chart::ImpLevel::ilHi;
     axis.markerOptions.Bits = static_cast<std::uint8_t>(
         ini.readInt(section, "MarkerBox.Options", axis.markerOptions.Bits) & kMarkerOptionBits);
+    axis.captionNumber = ini.readBool(section, "CaptionBox.VisibleNumber", axis.captionNumber);
+    axis.captionName = ini.readBool(section, "CaptionBox.VisibleCaption", axis.captionName);
+    axis.captionVertical =
+        ini.readInt(section, "CaptionBox.Alignment", axis.captionVertical ? 1 : 0) == 1;
+    for (const BoxSlot& b : kBoxes) {
+        // A box is taken from a section that holds its switches.
+        if (!ini.hasKey(section, std::string(b.prefix) + ".EnabledMove"))
+            continue;
+        BoxPosition stored = (axis.*b.axis).value_or(BoxPosition{});
+        loadBoxPosition(ini, section, b.prefix, stored);
+        axis.*b.axis = stored;
+    }
     if (!ini.hasKey(section, "StartPosition") || !ini.hasKey(section, "EndPosition"))
         return;
     const double start = ini.readDouble(section, "StartPosition", -1);
@@ -78,6 +104,12 @@ void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis
     ini.writeInt(section, "SignalBox.Options", axis.signalOptions.Bits);
     ini.writeInt(section, "SignalBox.ImpLevel", axis.pulseLevel == chart::ImpLevel::ilLo ? 1 : 0);
     ini.writeInt(section, "MarkerBox.Options", axis.markerOptions.Bits);
+    ini.writeBool(section, "CaptionBox.VisibleNumber", axis.captionNumber);
+    ini.writeBool(section, "CaptionBox.VisibleCaption", axis.captionName);
+    ini.writeInt(section, "CaptionBox.Alignment", axis.captionVertical ? 1 : 0);
+    for (const BoxSlot& b : kBoxes)
+        if (const auto& stored = axis.*b.axis)
+            saveBoxPosition(ini, section, b.prefix, *stored);
     if (!axis.placed)
         return;
     ini.writeDouble(section, "StartPosition", p.StartPosition);
@@ -101,6 +133,11 @@ void storeChannelAxis(const ChannelAxis& axis, ChannelSettings& s) {
     s.signalBoxOptions = axis.signalOptions.Bits;
     s.signalBoxLevel = axis.pulseLevel == chart::ImpLevel::ilLo ? 1 : 0;
     s.markerBoxOptions = axis.markerOptions.Bits;
+    s.captionShowsNumber = axis.captionNumber;
+    s.captionShowsCaption = axis.captionName;
+    s.captionAlignment = axis.captionVertical ? 1 : 0;
+    for (const BoxSlot& b : kBoxes)
+        s.*b.record = (axis.*b.axis).value_or(BoxPosition{});
 }
 
 void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
@@ -122,6 +159,13 @@ void takeChannelAxis(const ChannelSettings& s, ChannelAxis& axis) {
     axis.signalOptions.Bits = s.signalBoxOptions & kSignalOptionBits;
     axis.pulseLevel = s.signalBoxLevel == 1 ? chart::ImpLevel::ilLo : chart::ImpLevel::ilHi;
     axis.markerOptions.Bits = s.markerBoxOptions & kMarkerOptionBits;
+    axis.captionNumber = s.captionShowsNumber;
+    axis.captionName = s.captionShowsCaption;
+    axis.captionVertical = s.captionAlignment == 1;
+    // A record keeps a box that was never placed as all zero: no size and no switches.
+    for (const BoxSlot& b : kBoxes)
+        if ((s.*b.record).Width > 0 && (s.*b.record).Height > 0)
+            axis.*b.axis = s.*b.record;
     axis.placed = true;
 }
 

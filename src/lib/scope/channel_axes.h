@@ -5,9 +5,11 @@
 
 #include "chart/axis_control.h"
 #include "chart/axis_param_boxes.h"
+#include "recordings/box_position.h"
 #include "recordings/channel_settings.h"
 #include "util/ini_file.h"
 
+#include <optional>
 #include <string>
 
 namespace harvik::scope {
@@ -18,6 +20,15 @@ struct ChannelAxis {
     chart::SignalBoxOptions signalOptions = chart::kDefaultSignalBoxOptions;
     chart::ImpLevel pulseLevel = chart::ImpLevel::ilHi;
     chart::MarkerBoxOptions markerOptions = chart::kDefaultMarkerBoxOptions;
+    // What the caption box shows and how it is written.
+    bool captionNumber = true;
+    bool captionName = true;
+    bool captionVertical = false;
+    // Where the user left the boxes; none until a box was moved, sized or switched, or read from
+    // settings or a recording.
+    std::optional<BoxPosition> captionBox;
+    std::optional<BoxPosition> signalBox;
+    std::optional<BoxPosition> markerBox;
     // The band came from the user, a settings file or a recording. Until then the chart stacks
     // the bands of the channels it shows.
     bool placed = false;
@@ -28,7 +39,8 @@ struct ChannelAxis {
 ChannelAxis defaultChannelAxis(int channel);
 
 // The keys Shift, Drift, Scale, StartPosition, EndPosition, AxisLayout, SignalBox.Options,
-// SignalBox.ImpLevel and MarkerBox.Options of a channel section.
+// SignalBox.ImpLevel, MarkerBox.Options, CaptionBox.VisibleNumber, CaptionBox.VisibleCaption,
+// CaptionBox.Alignment and the boxes' geometry keys of a channel section.
 // A band is taken only when both ends are present and valid; it then counts as placed.
 void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis& axis);
 void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis& axis);

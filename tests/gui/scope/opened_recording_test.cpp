@@ -191,12 +191,30 @@ TEST_F(OpenedRecordingTest, EachChannelsAxisComesBackOnItsAxisControl) {
     delete menu;
     EXPECT_NE(tools[1]->signalBox().Signal.Options.has(SignalOption::soFreq), frequencyShown);
     EXPECT_EQ(window->channels().axes[3].signalOptions, tools[1]->signalBox().Signal.Options);
+    // So do its own switches (gluing to the axis), kept with its place and size; the recording
+    // gave the box its switches.
+    const bool glued = tools[1]->signalBox().box().SnapToPoint;
+    menu = tools[1]->signalBox().buildMenu(window.get());
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("При&клеивать блок"))
+            a->menu()->actions().back()->trigger();
+    delete menu;
+    const auto& kept = window->channels().axes[3].signalBox;
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_NE(kept->SnapToPoint, glued);
+    EXPECT_EQ(kept->Width, tools[1]->signalBox().box().Width);
 
     tools[1]->model().setShift(0.7);
     tools[1]->model().moveBandTo(50);
     EXPECT_DOUBLE_EQ(window->channels().axes[3].props.Shift, 0.7);
     EXPECT_DOUBLE_EQ(window->channels().axes[3].props.StartPosition, 50);
     EXPECT_TRUE(window->channels().axes[3].placed);
+
+    // "Original layout" (Ctrl+Alt+3) puts every axis back as the recording gave it.
+    tools[2]->model().moveBandTo(0);
+    harvik::chart::Arrange(tools[1]->model(), 2, {});
+    EXPECT_EQ(tools[1]->model().band(), (harvik::chart::AxisBand{10, 40}));
+    EXPECT_NEAR(tools[2]->model().band().End, 100, 1e-9);
 }
 
 // The channel panel's buttons act on the active channel's axis as the axis keys do; they are
