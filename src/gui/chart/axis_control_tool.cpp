@@ -247,7 +247,9 @@ QMenu* AxisControlTool::buildBasicMenu(QWidget* parent) {
     const auto add = [this](QMenu* to, const hc::AxisMenuEntry& e) {
         const auto item = static_cast<hc::BasicMenuItem>(e.Id);
         QAction* a = addEntry(to, e);
-        a->setEnabled(model_.basicItemEnabled(item));
+        // The setup entry needs an owner that opens a setup window.
+        a->setEnabled(model_.basicItemEnabled(item) &&
+                      (item != hc::BasicMenuItem::bmSetup || model_.Events.OnSetup));
         if (const auto checked = hc::basicItemChecked(model_, item)) {
             a->setCheckable(true);
             a->setChecked(*checked);
