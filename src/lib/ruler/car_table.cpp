@@ -188,6 +188,11 @@ const FieldSpec& specOf(CarField field) {
 
 } // namespace
 
+CarFieldRange carFieldRange(CarField field) {
+    const FieldSpec& spec = specOf(field);
+    return {spec.low, spec.high, std::holds_alternative<std::int32_t CarRecord::*>(spec.member)};
+}
+
 std::optional<double> carFieldValue(const CarRecord& car, CarField field) {
     return std::visit(
         [&](auto member) -> std::optional<double> {

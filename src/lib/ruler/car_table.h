@@ -94,6 +94,12 @@ enum class CarField {
     CC,
     ValveCount, // 2 ... 8
 };
+struct CarFieldRange {
+    double low;
+    double high;
+    bool integer;
+};
+CarFieldRange carFieldRange(CarField field);
 std::optional<double> carFieldValue(const CarRecord& car, CarField field);
 void setCarField(CarRecord& car, CarField field, std::optional<double> value);
 // Stored only when empty or a valid firing order of at most 26 characters.
