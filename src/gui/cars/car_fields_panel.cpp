@@ -1,13 +1,14 @@
 #include "gui/cars/car_fields_panel.h"
 
-#include "gui/cars/car_hints.h"
 #include "gui/cars/car_number_field.h"
+#include "gui/cars/car_texts.h"
 #include "gui/cars/polarity_strip.h"
 #include "ruler/cylinders.h"
 #include "ruler/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,10 +21,6 @@ namespace {
 
 using ruler::CarField;
 namespace text = ruler::text;
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Refuses what would break the description's section line in Car.ini.
 class DescriptionValidator : public QValidator {
@@ -48,7 +45,7 @@ void paintZone(QWidget* widget, const QColor& colour) {
 }
 
 QLabel* caption(std::string_view text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(qs(text), parent);
+    auto* label = new QLabel(toQString(text), parent);
     label->setBuddy(buddy);
     label->setToolTip(buddy->toolTip());
     return label;
@@ -63,8 +60,8 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     description_ = new QLineEdit(this);
     description_->setMaxLength(static_cast<int>(ruler::kCarDescriptionChars));
     description_->setValidator(new DescriptionValidator(description_));
-    description_->setToolTip(qs(text::kCarDescriptionHint));
-    auto* format = new QLabel(qs(text::kCarDescriptionLabel), this);
+    description_->setToolTip(toQString(text::kCarDescriptionHint));
+    auto* format = new QLabel(toQString(text::kCarDescriptionLabel), this);
     format->setEnabled(false);
     grid->addWidget(caption(text::kCarDescription, description_, this), 0, 0);
     grid->addWidget(format, 0, 1, 1, 3, Qt::AlignRight);
@@ -80,8 +77,8 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     idleRow->addStretch(1);
     ignition_ = new QComboBox(this);
     for (std::string_view type : text::kIgnitionTypes)
-        ignition_->addItem(qs(type));
-    ignition_->setToolTip(qs(text::kCarIgnitionHint));
+        ignition_->addItem(toQString(type));
+    ignition_->setToolTip(toQString(text::kCarIgnitionHint));
     idleRow->addWidget(caption(text::kCarIgnition, ignition_, this));
     idleRow->addWidget(ignition_);
     idleRow->addStretch(1);
@@ -95,18 +92,18 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     order_->setInsertPolicy(QComboBox::NoInsert);
     order_->addItem(QString());
     for (std::string_view offered : ruler::offeredFiringOrders())
-        order_->addItem(qs(offered));
+        order_->addItem(toQString(offered));
     order_->lineEdit()->setMaxLength(static_cast<int>(ruler::kCarOrderChars));
     order_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), order_));
-    order_->setToolTip(qs(text::kCarOrderHint));
+    order_->setToolTip(toQString(text::kCarOrderHint));
     polarities_ = new PolarityStrip(this);
     QSizePolicy keepRow = polarities_->sizePolicy();
     keepRow.setRetainSizeWhenHidden(true);
     polarities_->setSizePolicy(keepRow);
     polarities_->setFixedHeight(fontMetrics().height());
-    // The signs stand under the numbers of the order's text.
-    polarities_->setContentsMargins(order_->lineEdit()->x() + 4, 0, 0, 0);
+    // The signs stand under the numbers of the order's text wherever the style puts it.
+    order_->lineEdit()->installEventFilter(this);
     grid->addWidget(caption(text::kCarOrder, order_, this), 3, 0, 1, 2);
     grid->addWidget(order_, 3, 2, 1, 2);
     grid->addWidget(polarities_, 4, 2, 1, 2);
@@ -140,14 +137,14 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
 
 CarNumberField* CarFieldsPanel::addNumber(CarField field, std::string_view hint) {
     auto* number = new CarNumberField(field, this);
-    number->setToolTip(qs(hint));
+    number->setToolTip(toQString(hint));
     number->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 12);
     numbers_[field] = number;
     return number;
 }
 
 QWidget* CarFieldsPanel::buildCrankGroup() {
-    auto* group = new QGroupBox(qs(text::kCarCrankGroup), this);
+    auto* group = new QGroupBox(toQString(text::kCarCrankGroup), this);
     auto* grid = new QGridLayout(group);
     const std::pair<CarField, std::pair<std::string_view, std::string_view>> rows[] = {
         {CarField::ToothCount, {text::kCarToothCount, car_hints::kToothCount}},
@@ -165,7 +162,7 @@ QWidget* CarFieldsPanel::buildCrankGroup() {
 }
 
 QWidget* CarFieldsPanel::buildValveGroup() {
-    auto* group = new QGroupBox(qs(text::kCarValveGroup), this);
+    auto* group = new QGroupBox(toQString(text::kCarValveGroup), this);
     auto* grid = new QGridLayout(group);
     struct Cell {
         CarField field;
@@ -193,11 +190,20 @@ QWidget* CarFieldsPanel::buildValveGroup() {
     valves->setParent(group);
     grid->addWidget(caption(text::kCarValveCount, valves, group), 2, 0);
     grid->addWidget(valves, 2, 1);
-    vvt_ = new QCheckBox(qs(text::kCarVvt), group);
+    vvt_ = new QCheckBox(toQString(text::kCarVvt), group);
     vvt_->setTristate(true);
-    vvt_->setToolTip(qs(car_hints::kVvt));
+    vvt_->setToolTip(toQString(car_hints::kVvt));
     grid->addWidget(vvt_, 2, 2, 1, 2);
     return group;
+}
+
+bool CarFieldsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == order_->lineEdit() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        constexpr int kLineEditTextMargin = 2; // QLineEdit's own space before its text
+        polarities_->setContentsMargins(order_->lineEdit()->x() + kLineEditTextMargin, 0, 0, 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CarFieldsPanel::setCar(ruler::CarRecord* car) {

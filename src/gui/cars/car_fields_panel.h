@@ -38,6 +38,9 @@ signals:
     // The description was edited (the list shows it).
     void descriptionEdited();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildCrankGroup();
     QWidget* buildValveGroup();

@@ -1,7 +1,7 @@
 #include "gui/cars/car_menu.h"
 
 #include "app/car_selection.h"
-#include "gui/cars/car_hints.h"
+#include "gui/cars/car_texts.h"
 #include "gui/cars/car_window.h"
 #include "ruler/cylinders.h"
 #include "ruler/messages.h"
@@ -12,10 +12,6 @@ namespace harvik::gui {
 namespace {
 
 namespace text = ruler::text;
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr std::string_view kHighlightedOrder = "1-3-4-2";
 
@@ -43,11 +39,11 @@ void CarMenu::refresh() {
 
 void CarMenu::build() {
     clear();
-    QMenu* general = addMenu(qs(text::kCarMenuGeneral));
-    general->menuAction()->setToolTip(qs(text::kCarMenuGeneralHint));
-    general->menuAction()->setStatusTip(qs(text::kCarMenuGeneralHint));
+    QMenu* general = addMenu(toQString(text::kCarMenuGeneral));
+    general->menuAction()->setToolTip(toQString(text::kCarMenuGeneralHint));
+    general->menuAction()->setStatusTip(toQString(text::kCarMenuGeneralHint));
     for (std::string_view order : ruler::offeredFiringOrders()) {
-        QAction* entry = general->addAction(qs(order));
+        QAction* entry = general->addAction(toQString(order));
         if (order == kHighlightedOrder)
             setBold(entry);
         connect(entry, &QAction::triggered, this,
@@ -71,8 +67,8 @@ void CarMenu::build() {
 
 CarButton::CarButton(app::CarSelection& selection, QWidget* parent)
     : QToolButton(parent), selection_(selection), menu_(new CarMenu(selection, this)) {
-    setText(qs(car_hints::kCarButton));
-    setToolTip(qs(car_hints::kCarButtonHint));
+    setText(toQString(car_hints::kCarButton));
+    setToolTip(toQString(car_hints::kCarButtonHint));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::MenuButtonPopup);
     setMenu(menu_);

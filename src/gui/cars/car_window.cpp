@@ -2,7 +2,7 @@
 
 #include "app/car_selection.h"
 #include "gui/cars/car_fields_panel.h"
-#include "gui/cars/car_hints.h"
+#include "gui/cars/car_texts.h"
 #include "ruler/messages.h"
 
 #include <QHBoxLayout>
@@ -20,27 +20,28 @@ namespace {
 
 namespace text = ruler::text;
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 bool askWithWarningBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Warning, qs(text::kCarDeleteCaption), question,
+    QMessageBox box(QMessageBox::Warning, toQString(text::kCarDeleteCaption), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& caption, std::string_view hint) {
+QToolButton* toolButton(QWidget* parent, std::string_view hint) {
     auto* button = new QToolButton(parent);
+    button->setToolTip(toQString(hint));
+    return button;
+}
+
+QToolButton* textButton(QWidget* parent, const QString& caption, std::string_view hint) {
+    QToolButton* button = toolButton(parent, hint);
     button->setText(caption);
-    button->setToolTip(qs(hint));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
 
 QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow, std::string_view hint) {
-    QToolButton* button = toolButton(parent, {}, hint);
+    QToolButton* button = toolButton(parent, hint);
     button->setArrowType(arrow);
     return button;
 }
@@ -51,20 +52,20 @@ CarWindow::CarWindow(app::CarSelection& selection, QWidget* parent, Confirm conf
     : QDialog(parent), selection_(selection),
       confirm_(confirm ? std::move(confirm) : Confirm(askWithWarningBox)),
       copies_(selection.table()) {
-    setWindowTitle(qs(text::kCarWindowCaption));
+    setWindowTitle(toQString(text::kCarWindowCaption));
     setModal(true);
     auto* columns = new QHBoxLayout;
 
     auto* left = new QVBoxLayout;
     list_ = new QListWidget(this);
-    auto* listCaption = new QLabel(qs(text::kCarList), this);
+    auto* listCaption = new QLabel(toQString(text::kCarList), this);
     listCaption->setBuddy(list_);
     left->addWidget(listCaption);
     left->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
-    add_ = toolButton(this, qs(text::kCarAdd), text::kCarAddHint);
-    delete_ = toolButton(this, qs(text::kCarDelete), text::kCarDeleteHint);
-    default_ = toolButton(this, qs(car_hints::kDefault), text::kCarDefaultHint);
+    add_ = textButton(this, toQString(text::kCarAdd), text::kCarAddHint);
+    delete_ = textButton(this, toQString(text::kCarDelete), text::kCarDeleteHint);
+    default_ = textButton(this, toQString(car_hints::kDefault), text::kCarDefaultHint);
     default_->setCheckable(true);
     up_ = arrowButton(this, Qt::UpArrow, text::kCarUpHint);
     down_ = arrowButton(this, Qt::DownArrow, text::kCarDownHint);
@@ -78,11 +79,11 @@ CarWindow::CarWindow(app::CarSelection& selection, QWidget* parent, Confirm conf
     columns->addWidget(fields_, 3);
 
     auto* bottom = new QHBoxLayout;
-    ok_ = new QPushButton(qs(text::kCarOk), this);
-    ok_->setToolTip(qs(text::kCarOkHint));
+    ok_ = new QPushButton(toQString(text::kCarOk), this);
+    ok_->setToolTip(toQString(text::kCarOkHint));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(qs(text::kCarCancel), this);
-    cancel_->setToolTip(qs(text::kCarCancelHint));
+    cancel_ = new QPushButton(toQString(text::kCarCancel), this);
+    cancel_->setToolTip(toQString(text::kCarCancelHint));
     bottom->addStretch(1);
     bottom->addWidget(ok_);
     bottom->addWidget(cancel_);

@@ -25,12 +25,13 @@ void PolarityStrip::setOrder(const std::vector<std::uint8_t>& cylinders, const s
     const QString hint = QString::fromUtf8(ruler::text::kCarPolarityHint);
     for (std::size_t i = 0; i < cylinders.size(); ++i) {
         auto* label = new QLabel(this);
-        label->setAlignment(Qt::AlignCenter);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setToolTip(hint);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        // As wide as the cylinder's number and its dash in the order field's font.
+        // As wide as the cylinder's number and its dash in the order field's font, the sign
+        // under the number.
         label->setFixedWidth(
             fontMetrics().horizontalAdvance(QStringLiteral("%1-").arg(cylinders[i])));
         label->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,8 @@
 #pragma once
-// Hints of the car window's crank-sensor and valve-timing fields (the other texts of the car
-// window and menu are in ruler/messages.h).
+// Texts of the car window and the car button not in ruler/messages.h (the crank-sensor and
+// valve-timing hints, the default and car buttons), and the conversion of those texts to Qt.
+
+#include <QString>
 
 #include <string_view>
 
@@ -27,3 +29,11 @@ inline constexpr std::string_view kCarButtonHint =
     "Выбор автомобиля (Ctrl+F1). Список автомобилей - стрелка справа (F1)";
 
 } // namespace harvik::gui::car_hints
+
+namespace harvik::gui {
+
+inline QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace harvik::gui
