@@ -96,7 +96,10 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     order_->lineEdit()->setMaxLength(static_cast<int>(ruler::kCarOrderChars));
     order_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), order_));
+    order_->setCompleter(nullptr); // what is typed is the order, not the first list entry
     order_->setToolTip(toQString(text::kCarOrderHint));
+    // The red frame's style sheet keeps the field's height.
+    order_->setFixedHeight(order_->sizeHint().height());
     polarities_ = new PolarityStrip(this);
     QSizePolicy keepRow = polarities_->sizePolicy();
     keepRow.setRetainSizeWhenHidden(true);

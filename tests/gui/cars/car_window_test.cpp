@@ -185,6 +185,15 @@ TEST_F(CarWindowTest, AnInvalidFiringOrderTurnsTheFrameRedAndIsNotStored) {
     QTest::keyClicks(order->lineEdit(), "3");
     EXPECT_FALSE(w.fields()->orderFrameRed());
     EXPECT_EQ(w.copies().cars[0].firingOrder, "1-2-3");
+    // Typing is not completed from the list (this would become "1-2-3-4-5-6").
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    order->lineEdit()->setFocus();
+    order->lineEdit()->clear();
+    QTest::keyClicks(order->lineEdit(), "1-2-3-4-5");
+    EXPECT_EQ(order->currentText(), "1-2-3-4-5");
+    EXPECT_EQ(w.copies().cars[0].firingOrder, "1-2-3-4-5");
     order->setCurrentIndex(0); // the empty entry passes
     EXPECT_FALSE(w.fields()->orderFrameRed());
     EXPECT_EQ(w.copies().cars[0].firingOrder, "");
