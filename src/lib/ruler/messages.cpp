@@ -10,4 +10,8 @@ std::string deleteCarQuestion(std::string_view description) {
     return "Вы действительно хотите удалить автомобиль \"" + std::string(description) + "\"?";
 }
 
+std::string autotuneFailure(std::string_view specific) {
+    return std::string(kAutotuneFailed) + std::string(specific);
+}
+
 } // namespace harvik::ruler::text
