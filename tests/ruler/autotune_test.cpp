@@ -359,9 +359,9 @@ TEST(AutotuneControlPoints, PressurePiezoAndCrankReplaceThePointsOnTheRuler) {
 TEST(AutotuneControl, AStopRequestCancelsAndProgressIsReported) {
     const EngineSamples rec = sampleInput("idle4", 4, 100000, 0.7);
     const RulerState s = rulerOver(rec.seconds(), 0, 720);
-    for (const AutotuneMethod m :
-         {AutotuneMethod::Pressure, AutotuneMethod::Piezo, AutotuneMethod::Crank,
-          AutotuneMethod::MeanMaximum, AutotuneMethod::PeakMaximum}) {
+    for (const AutotuneMethod m : {AutotuneMethod::Pressure, AutotuneMethod::Piezo,
+                                   AutotuneMethod::Crank, AutotuneMethod::FirstCylinderMark,
+                                   AutotuneMethod::MeanMaximum, AutotuneMethod::PeakMaximum}) {
         std::stop_source stop;
         stop.request_stop();
         const auto stopped =

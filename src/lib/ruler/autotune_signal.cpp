@@ -20,7 +20,9 @@ bool Scan::report(std::size_t i) {
     return true;
 }
 
-RunningSums::RunningSums(std::span<const double> values) : prefix_(values.size() + 1, 0.0) {
+RunningSums::RunningSums(std::span<const double> values)
+    : size_(values.size()), prefix_(new double[values.size() + 1]) {
+    prefix_[0] = 0;
     for (std::size_t i = 0; i < values.size(); ++i)
         prefix_[i + 1] = prefix_[i] + values[i];
 }

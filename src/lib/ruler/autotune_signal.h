@@ -6,6 +6,7 @@
 #include "ruler/autotune.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,10 +42,11 @@ public:
     double centred(std::ptrdiff_t centre, std::ptrdiff_t width) const {
         return mean(centre - width / 2, centre - width / 2 + width);
     }
-    std::size_t size() const { return prefix_.size() - 1; }
+    std::size_t size() const { return size_; }
 
 private:
-    std::vector<double> prefix_;
+    std::size_t size_;
+    std::unique_ptr<double[]> prefix_; // not zeroed first: every entry is written once
 };
 
 struct Extent {

@@ -61,12 +61,20 @@ std::optional<Levels> levelsOf(std::span<const double> v, Scan& scan) {
     return lv;
 }
 
+// A half-wave: from its first to its last sample beyond the detection level; noise that brings
+// the signal back between the levels for a moment does not end it, only the other side does.
 struct HalfWave {
     std::size_t first = 0;
     std::size_t last = 0;
-    double sum = 0;
-    double mean() const { return sum / static_cast<double>(last - first + 1); }
+    double sum = 0;   // of the samples beyond the level
+    double count = 0; // samples beyond the level
+    double mean() const { return sum / count; }
     std::size_t length() const { return last - first + 1; }
+    void add(std::size_t i, double x) {
+        last = i;
+        sum += x;
+        ++count;
+    }
 };
 
 // The centroid of the samples beyond 75 % of the way from `level` to the half-wave's extreme.
@@ -98,11 +106,12 @@ std::vector<double> teethOf(std::span<const double> v, Levels lv, double rate, S
     const auto shortest = static_cast<std::size_t>(roundEven(kHalfWaveSeconds * rate));
     std::vector<double> teeth;
     HalfWave high, low;
-    bool hasHigh = false, hasLow = false;
-    bool armed = false, inHigh = false, inLow = false;
+    enum class Side { None, High, Low } side = Side::None;
+    bool armed = false;
+    // When a new high half-wave begins: the pair before it, and the levels adapted to it.
     const auto judge = [&] {
-        if (!hasHigh || !hasLow || high.length() <= shortest || low.length() <= shortest ||
-            !(high.mean() > lv.h3) || !(low.mean() < lv.l3))
+        if (high.length() <= shortest || low.length() <= shortest || !(high.mean() > lv.h3) ||
+            !(low.mean() < lv.l3))
             return;
         teeth.push_back(lv.square ? static_cast<double>(high.last) + 0.5
                                   : 0.5 * (edgeCentroid(v, high, lv.h2, true) +
@@ -123,26 +132,17 @@ std::vector<double> teethOf(std::span<const double> v, Levels lv, double rate, S
             continue;
         }
         if (x > lv.h2) {
-            if (!inHigh) {
+            if (side == Side::Low)
                 judge();
-                high = HalfWave{i, i, 0};
-                hasHigh = true;
-                hasLow = false;
-            }
-            high.last = i;
-            high.sum += x;
-            inHigh = true;
-            inLow = false;
-        } else if (x < lv.l2 && hasHigh && (inLow || !hasLow)) {
-            if (!hasLow)
-                low = HalfWave{i, i, 0};
-            hasLow = true;
-            low.last = i;
-            low.sum += x;
-            inLow = true;
-            inHigh = false;
-        } else {
-            inHigh = inLow = false;
+            if (side != Side::High)
+                high = HalfWave{i, i, 0, 0};
+            side = Side::High;
+            high.add(i, x);
+        } else if (x < lv.l2 && side != Side::None) {
+            if (side == Side::High)
+                low = HalfWave{i, i, 0, 0};
+            side = Side::Low;
+            low.add(i, x);
         }
     }
     return teeth;

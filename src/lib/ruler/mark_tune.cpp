@@ -67,7 +67,9 @@ std::vector<double> keptMarks(const std::vector<Pulse>& pulses, double cycle) {
 
 } // namespace
 
-Result<AutotuneResult> tuneMark(const RulerState& s, const AutotuneRequest& r, Scan&) {
+Result<AutotuneResult> tuneMark(const RulerState& s, const AutotuneRequest& r, Scan& scan) {
+    if (!scan.at(0))
+        return Error::cancelled();
     const std::vector<Pulse> pulses =
         logicPulses(r.signal.values, 1 / r.signal.period, r.logicDigital);
     const std::vector<double> marks =

@@ -72,7 +72,7 @@ struct CycleScope {
     std::span<const double> v;
     const RulerState& tuned;
     const AutotuneRequest& request;
-    RunningSums sums;
+    const RunningSums& sums;
     double rate;
     std::vector<Pulse> sparks;
 };
@@ -225,9 +225,10 @@ bool CyclePoints::add(std::vector<RulerPoint>& out) const {
 
 // The characteristic points of every cycle whose peak lies on the ruler.
 Result<std::vector<RulerPoint>> pressurePoints(const RulerState& tuned, const AutotuneRequest& r,
+                                               const RunningSums& sums,
                                                std::span<const double> peaks) {
     const double rate = 1 / r.signal.period;
-    CycleScope scope{r.signal.values, tuned, r, RunningSums(r.signal.values), rate, {}};
+    CycleScope scope{r.signal.values, tuned, r, sums, rate, {}};
     if (r.logic.size() == r.signal.values.size())
         scope.sparks = logicPulses(r.logic, rate, r.logicDigital);
     std::vector<RulerPoint> points;
@@ -261,7 +262,7 @@ Result<AutotuneResult> tunePressure(const RulerState& s, const AutotuneRequest& 
         placeOnEvents(s, r.signal, peaks, kCycleDegrees, std::string(text::kStatusPressure));
     if (!result || !r.controlPoints)
         return result;
-    auto points = pressurePoints(tunedState(s, *result), r, peaks);
+    auto points = pressurePoints(tunedState(s, *result), r, sums, peaks);
     result->replacePoints = true;
     if (points)
         result->points = std::move(*points);
