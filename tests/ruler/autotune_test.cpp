@@ -309,6 +309,19 @@ TEST(AutotuneStatus, CrankParametersNotSetShowAsDots) {
     EXPECT_EQ(crankStatusText(crankWheel(RulerState{})), "ДПКВ 60-2-20");
 }
 
+TEST(AutotuneMenu, ChannelEntriesAndHints) {
+    EXPECT_EQ(text::autotuneChannelEntry(5, "Давление"), "5. Давление");
+    EXPECT_EQ(text::autotuneChannelEntry(3, ""), "3. Аналоговый канал 3");
+    EXPECT_EQ(text::autotuneChannelHint(5, "Давление"),
+              "Выберете канал \"Давление\" для автоподстройки шкалы и границ линейки");
+    // A caption that already says "канал", in any case, is not called a channel again.
+    for (const char* caption : {"", "Мой Канал", "КАНАЛ 2"})
+        EXPECT_EQ(text::autotuneChannelHint(3, caption).rfind("Выберете \"", 0), 0u) << caption;
+    EXPECT_EQ(text::crankMenuHint(crankStatusText({60, 2, 20})),
+              "Выберете аналоговый канал, используемый для автоподстройки линейки по сигналу ДПКВ "
+              "60-2-20. Изменить параметры ДПКВ - выберете пункт меню удерживая Ctrl");
+}
+
 TEST(AutotuneControlPoints, PressurePiezoAndCrankReplaceThePointsOnTheRuler) {
     struct Case {
         const char* scenario;

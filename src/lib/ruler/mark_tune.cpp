@@ -16,6 +16,8 @@ constexpr double kHeavy = 0.8; // of the heaviest pulse: kept whatever its dista
 
 // Samples the current ruler spans per cycle.
 double samplesPerCycle(const RulerState& s, const SampledSignal& signal) {
+    if (s.Maximum == s.Minimum)
+        return 0; // no angle scale: the distance test is left out
     const double fractionPerDegree = (s.EndPosition - s.StartPosition) / (s.Maximum - s.Minimum);
     return std::abs(fractionPerDegree * kCycleDegrees * (s.SigMax - s.SigMin) / signal.period);
 }

@@ -78,6 +78,8 @@ Result<AutotuneResult> tuneMaximum(const RulerState& s, const AutotuneRequest& r
     std::vector<double> ends;
     for (const double end : {s.StartPosition, s.EndPosition}) {
         const auto score = [&](const Candidate& c) {
+            if (!(length > 0)) // coinciding ends: the strongest
+                return c.strength;
             const double distance = std::abs(end - positionOf(s, r.signal, c.index));
             return (1 - distance * kDistanceWeight / length) * c.strength;
         };

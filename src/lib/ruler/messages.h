@@ -193,4 +193,38 @@ inline constexpr std::string_view kPointSpark = "УОЗ: ";
 // The failure as the message box shows it: kAutotuneFailed followed by the specific text.
 std::string autotuneFailure(std::string_view specific);
 
+// The autotune submenu (the crank sensor's entry is captioned with its status text).
+inline constexpr std::string_view kMenuAutotuneHint =
+    "Выберете параметры для автоподстройки шкалы и границ линейки";
+inline constexpr std::string_view kMenuContinuousHint =
+    "Использовать непрерывную шкалу линейки, отменив ранее выполненную автоподстройку шкалы";
+inline constexpr std::string_view kMenuPressure = "Датчик давления";
+inline constexpr std::string_view kMenuPressureHint =
+    "Выберете аналоговый канал, используемый для автоподстройки линейки по сигналу датчика "
+    "давления";
+inline constexpr std::string_view kMenuPiezo = "Пьезодатчик";
+inline constexpr std::string_view kMenuPiezoHint =
+    "Выберете аналоговый канал, используемый для автоподстройки линейки по сигналу пьезодатчика";
+inline constexpr std::string_view kMenuMeanMaximum = "Максимум средний";
+inline constexpr std::string_view kMenuPeakMaximum = "Максимум пиковый";
+inline constexpr std::string_view kMenuMaximumHint =
+    "Выберете аналоговый канал, используемый для автоподстройки границ линейки по ближайшим "
+    "максимумам сигнала";
+inline constexpr std::string_view kMenuMark = "МПЦ";
+inline constexpr std::string_view kMenuMarkHint =
+    "Подстроить шкалу и границы линейки по меткам первого цилиндра (МПЦ) на логическом канале";
+// The crank sensor's entry hint, with its status text ("ДПКВ 60-2-20").
+std::string crankMenuHint(std::string_view statusText);
+// A channel entry: "3. caption", or "3. Аналоговый канал 3" without a caption.
+std::string autotuneChannelEntry(int channel, std::string_view caption);
+// Its hint: "Выберете канал "caption" …", or "Выберете "caption" …" when the caption already
+// says "канал" (in any case).
+std::string autotuneChannelHint(int channel, std::string_view caption);
+
+// The crank-sensor parameters dialog.
+inline constexpr std::string_view kCrankDialogCaption = "Параметры ДПКВ";
+inline constexpr std::string_view kCrankDialogTeeth = "Количество зубьев:";     // 1 ... 999
+inline constexpr std::string_view kCrankDialogSkip = "Пропущенных зубьев:";     // 1 ... 9
+inline constexpr std::string_view kCrankDialogTdc = "Зуб соответствующий ВМТ:"; // 1 ... 999
+
 } // namespace harvik::ruler::text
