@@ -23,6 +23,8 @@ using testing::requestFor;
 using testing::rulerOver;
 using testing::sampleInput;
 
+std::vector<double> made(std::size_t n, const std::function<double(std::size_t)>& f);
+
 struct EventCase {
     const char* name;
     const char* scenario;
@@ -127,6 +129,27 @@ TEST_P(EventMethod, PlacesEventsOneStepApartAtTheScenariosSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Simulator, EventMethod, ::testing::ValuesIn(kEventCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventMethod, SquareCrankSignalCountsEachToothAtTheEndOfItsHighHalf) {
+    // A Hall sensor on a 60-2 wheel at 800 rpm sampled at 100 kHz: 125 samples a tooth, high in
+    // the second half of each present tooth, low across the gap.
+    constexpr double kRate = 100000;
+    const std::vector<double> values = made(30000, [](std::size_t i) {
+        const std::size_t u = i % 7500, tooth = u / 125;
+        return tooth < 58 && u % 125 >= 63 ? 5.0 : 0.0;
+    });
+    RulerState s = rulerOver(0.3, 0, 720);
+    const auto tuned = autotune(s, requestFor(AutotuneMethod::Crank, values, kRate));
+    ASSERT_TRUE(tuned) << tuned.error();
+    applyAutotune(s, *tuned);
+    // The 20th tooth after the gap ends its high half at sample 19 x 125 + 124 (+ half a
+    // sample): the one nearest where the ruler put 0° (sample 3000) takes it.
+    EXPECT_NEAR(timeOfAngle(s, 0) * kRate, 2499.5, 1e-6);
+    ASSERT_EQ(s.scalePoints.size(), 119u);
+    for (std::size_t k = 1; k < s.scalePoints.size(); ++k)
+        EXPECT_NEAR((s.scalePoints[k].position - s.scalePoints[k - 1].position) * 0.3 * kRate, 125,
+                    1e-6);
+}
 
 TEST(EventMethod, CycleSpeedsAreTheScenariosSpeed) {
     const EngineSamples rec = sampleInput("idle4,rpm=1200", 4, 20000, 0.6);

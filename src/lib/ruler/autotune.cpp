@@ -60,7 +60,8 @@ Result<AutotuneResult> autotune(const RulerState& s, const AutotuneRequest& r,
         return tune::failure(text::kEndOutsideScreen);
     if (!enoughSamples(r) || !(r.signal.period > 0))
         return tune::failure(text::kTooFewSamples);
-    tune::Scan scan(control, r.signal.values.size(), 3);
+    // The crank sensor walks the samples three times (levels, groups, teeth), the others once.
+    tune::Scan scan(control, r.signal.values.size(), r.method == AutotuneMethod::Crank ? 3 : 1);
     switch (r.method) {
     case AutotuneMethod::Pressure:
         return tune::tunePressure(s, r, scan);
