@@ -91,6 +91,26 @@ constexpr OptionHelp kMarkersOptions[] = {
     {"channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"},
     kJson,
 };
+constexpr OptionHelp kRulerOptions[] = {
+    {"method", "pressure|piezo|crank|mark|max-mean|max-peak",
+     "how the ruler is fitted: pressure peaks, piezo pulsations, crank-sensor teeth, "
+     "first-cylinder "
+     "marks, or its ends to the nearest maxima (mean or peak)"},
+    {"channel", "CH",
+     "the channel 1-8 or L (default 5; piezo 6, crank 1, mark L, as the simulator wires them)"},
+    {"teeth", "T", "crank sensor: teeth of the wheel, gap included (default 60; 0 = not set)"},
+    {"missing", "M", "crank sensor: missing teeth (default 2)"},
+    {"tdc-tooth", "K",
+     "crank sensor: the tooth at top dead centre, from 1 after the gap (default 20)"},
+    {"order", "1-3-4-2", "the firing order (piezo: 720 / cylinders between events)"},
+    {"advance", "DEG", "the spark advance (mark: the marks come this early; default 0)"},
+    {"minimum", "DEG", "the ruler's angle at its start (default 0)"},
+    {"maximum", "DEG", "the ruler's angle at its end (default 720)"},
+    kFrom,
+    kTo,
+    kFrame,
+    kJson,
+};
 #ifdef HARVIK_CLI_RENDER
 constexpr OptionHelp kRenderOptions[] = {
     {"o", "OUT.png", "the picture"},
@@ -141,6 +161,11 @@ const std::vector<Command>& commands() {
          "one recording file", kSparksOptions, runSparks},
         {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
          "one recording file", kMarkersOptions, runMarkers},
+        {"ruler",
+         "ruler FILE --method pressure|piezo|crank|mark|max-mean|max-peak [--channel CH] "
+         "[--teeth T --missing M --tdc-tooth K] [--order 1-3-4-2] [--advance DEG] "
+         "[--minimum DEG --maximum DEG] [--from N --to M] [--frame K] [--json]",
+         "one recording file", kRulerOptions, runRuler},
 #ifdef HARVIK_CLI_RENDER
         {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
          "one recording file", kRenderOptions, runRender},

@@ -22,6 +22,7 @@ enum class SignalKind : std::uint8_t {
     Injector,          // the injector of one cylinder, volts at its switched terminal
     CylinderPressure,  // pressure sensor in one cylinder, 0.5 V + 0.1 V per bar
     FirstCylinderMark, // sync clamp on the first cylinder's lead: a 5 V pulse per spark
+    Piezo,             // piezo pulsation sensor in the intake manifold, volts, mean zero
 };
 
 enum class CylinderFault : std::uint8_t { None, Misfire, WeakSpark, LowCompression, SlowCylinder };
@@ -57,8 +58,9 @@ struct EngineScenario {
 [[nodiscard]] Result<std::vector<int>> parseFiringOrder(std::string_view text);
 
 // A scenario name, optionally followed by settings: "idle4,rpm=1200,order=1-2-4-3,misfire=3".
-// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), and the faults misfire,
-// weak, compression, slow (value: the cylinder).
+// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), piezo (the open channel,
+// 6 or 7, that gets the piezo sensor), and the faults misfire, weak, compression, slow (value:
+// the cylinder).
 [[nodiscard]] Result<EngineScenario> parseScenario(std::string_view spec);
 
 std::vector<std::string> scenarioNames();
