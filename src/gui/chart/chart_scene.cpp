@@ -12,6 +12,11 @@ namespace harvik::gui::chart {
 
 ChartScene::ChartScene() = default;
 
+harvik::chart::ViewWindow ChartScene::viewWindow(double timeShift) const {
+    return {(time_.Minimum - timing_.FirstTime - timeShift) * timing_.Rate,
+            (time_.Maximum - timing_.FirstTime - timeShift) * timing_.Rate, plotRect().width()};
+}
+
 void ChartScene::setSource(harvik::chart::SampleSource* source, SampleTiming timing) {
     source_ = source;
     timing_ = timing;

@@ -7,6 +7,7 @@
 
 #include "chart/axis_scale.h"
 #include "chart/sample_source.h"
+#include "chart/series_trace.h"
 #include "chart/tool_list.h"
 
 #include <QColor>
@@ -110,6 +111,9 @@ public:
     void setSource(harvik::chart::SampleSource* source, SampleTiming timing);
     harvik::chart::SampleSource* source() const { return source_; }
     const SampleTiming& timing() const { return timing_; }
+    // The samples of the time axis' view across the plot's width, for a series moved by
+    // `timeShift` seconds.
+    harvik::chart::ViewWindow viewWindow(double timeShift = 0) const;
 
     harvik::chart::ToolList& tools() { return tools_; }
     // Tools of this scene are ChartTools; attaching one sets its scene.
