@@ -41,6 +41,7 @@ int runRecord(const Args& args);
 int runRecover(const Args& args);
 int runSparks(const Args& args);
 int runMarkers(const Args& args);
+int runMeasure(const Args& args);
 #ifdef HARVIK_CLI_RENDER
 int runRender(const Args& args);
 #endif

@@ -90,6 +90,14 @@ TEST(SignalStats, MissingValues) {
     EXPECT_TRUE(std::isnan((*nothing)[0].Levels.Mean));
     EXPECT_FALSE((*nothing)[0].Timing.Frequency);
 
+    // A constant: its value is the mean exactly, with no AC, whatever its sum's rounding.
+    LevelAccumulator flat;
+    const std::vector<double> tenths(1000, 0.1);
+    flat.add(tenths);
+    flat.add(tenths);
+    EXPECT_EQ(flat.levels().Mean, 0.1);
+    EXPECT_EQ(flat.levels().AC, 0);
+
     struct Case {
         const char* what;
         EdgeTally tally;

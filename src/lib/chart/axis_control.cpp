@@ -78,10 +78,9 @@ std::optional<AxisFit> fitToSignal(const AxisControlProperties& p, double low, d
     if (!std::isfinite(low) || !std::isfinite(high) || low > high || !(p.Minimum < p.Maximum))
         return std::nullopt;
     const double nominal = p.Maximum - p.Minimum;
-    const double scale =
-        high > low ? std::clamp((high - low) / kFitFraction / nominal, AxisControl::kScaleMin,
-                                AxisControl::kScaleMax)
-                   : p.Scale;
+    const double scale = high > low ? std::clamp((high - low) / kFitFraction / nominal,
+                                                 AxisControl::kScaleMin, AxisControl::kScaleMax)
+                                    : p.Scale;
     // The limits move with the drift one to one.
     const AxisLimits undrifted = axisLimits(p.Minimum, p.Maximum, p.Shift, 0, scale);
     return AxisFit{scale, (low + high) / 2 - (undrifted.Minimum + undrifted.Maximum) / 2};

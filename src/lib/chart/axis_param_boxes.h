@@ -67,6 +67,8 @@ public:
     // The parameters computed elsewhere (in blocks, on a worker) as the box keeps them: no
     // value is 0, no levels NaN.
     void store(const SignalStats& stats);
+    // Values shown while they are being computed elsewhere.
+    void setParams(const SignalParams& params) { params_ = params; }
     // The edge setup hook of blockSignalStats that asks OnCalcSigPrm (empty without one).
     EdgeSetupHook edgeSetupHook() const;
     bool timingWanted() const;

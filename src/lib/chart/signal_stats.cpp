@@ -46,6 +46,9 @@ void LevelAccumulator::add(std::span<const double> y) {
 SignalLevels LevelAccumulator::levels() const {
     if (count_ == 0)
         return {kNaN, kNaN, kNaN, kNaN, 0};
+    // A constant is its own mean exactly, without the sum's rounding.
+    if (maximum_ == minimum_)
+        return {maximum_, minimum_, maximum_, 0, count_};
     const auto n = static_cast<double>(count_);
     const double variance = squares_ / n;
     return {maximum_, minimum_, sum_ / n, variance > 0 ? std::sqrt(variance) : 0, count_};
@@ -127,9 +130,8 @@ PulseTiming pulseTiming(const EdgeTally& t, double dt, ImpLevel level) {
     return out;
 }
 
-Result<std::vector<SignalStats>> blockSignalStats(const BlockReader& read,
-                                                  const SignalStatsRequest& request,
-                                                  std::stop_token stop) {
+Result<std::vector<SignalStats>>
+blockSignalStats(const BlockReader& read, const SignalStatsRequest& request, std::stop_token stop) {
     const std::size_t wanted = request.Wanted.size();
     for (unsigned column : request.Wanted)
         if (column >= request.Columns)

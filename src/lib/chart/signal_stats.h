@@ -116,8 +116,8 @@ using EdgeSetupHook = std::function<void(const SignalLevels&, EdgeSetup&)>;
 
 struct SignalStatsRequest {
     std::uint64_t From = 0;
-    std::uint64_t To = 0; // after the last sample
-    unsigned Columns = 1; // signals per block the reader gives
+    std::uint64_t To = 0;         // after the last sample
+    unsigned Columns = 1;         // signals per block the reader gives
     std::vector<unsigned> Wanted; // the columns measured, in the order of the results
     double Dt = 0;
     ImpLevel Level = ImpLevel::ilHi;
