@@ -4,8 +4,6 @@
 // listed channel, "--length" and "--pre-trigger" count samples.
 
 #include "cli/args.h"
-#include "cli/json.h"
-#include "cli/recording_samples.h"
 #include "recordings/acq_fields.h"
 
 #include <array>
@@ -44,13 +42,6 @@ Result<std::size_t> parseChannel(const std::string& text);
 // `fallback` is the list taken; with no fallback the option is required.
 Result<std::vector<std::size_t>> parseChannelList(const Args& args,
                                                   const std::optional<std::string>& fallback = {});
-
-// The columns of `values` that --channels lists, in the order listed (every recorded channel
-// without the option); an error names a channel not recorded.
-Result<std::vector<std::size_t>> listedColumns(const ChannelValues& values, const Args& args);
-
-// A channel as the JSON output names it: its number 1-8, or "L".
-void writeChannelJson(JsonWriter& json, std::uint8_t channel);
 
 // The codes --ranges gives the listed channels: one code for every one of them, or one per
 // listed channel in the same order. All unset without --ranges.

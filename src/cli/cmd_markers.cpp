@@ -6,7 +6,7 @@
 // 1 us ... 10 s); channels [{channel (1-8 or "L"), m1, m2, m12 (m2 - m1)}] in the order listed.
 #include "chart/marker_readout.h"
 #include "cli/args.h"
-#include "cli/channel_args.h"
+#include "cli/channel_columns.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/recording_samples.h"

@@ -9,7 +9,7 @@
 // between edges, no pulse length without a high one.
 #include "chart/signal_stats.h"
 #include "cli/args.h"
-#include "cli/channel_args.h"
+#include "cli/channel_columns.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/recording_samples.h"
