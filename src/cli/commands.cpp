@@ -16,6 +16,8 @@ constexpr OptionHelp kRanges{"ranges", "LIST",
 constexpr OptionHelp kRate{"rate", "HZ", "samples per second per channel, as asked"};
 constexpr OptionHelp kPreTrigger{"pre-trigger", "N", "samples before the trigger"};
 constexpr OptionHelp kEdge{"edge", "rising|falling", "the trigger edge (default rising)"};
+constexpr OptionHelp kRecordedChannels{
+    "channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"};
 
 constexpr OptionHelp kStartCommandOptions[] = {
     {"mode", "scope|probe|stream", "what the device is to do"},
@@ -88,7 +90,7 @@ constexpr OptionHelp kSparksOptions[] = {
 constexpr OptionHelp kMarkersOptions[] = {
     {"t1", "SECONDS", "marker 1, seconds from the trigger"},
     {"t2", "SECONDS", "marker 2, seconds from the trigger"},
-    {"channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"},
+    kRecordedChannels,
     kJson,
 };
 constexpr OptionHelp kRulerOptions[] = {
@@ -111,6 +113,7 @@ constexpr OptionHelp kRulerOptions[] = {
     kFrame,
     kJson,
 };
+constexpr OptionHelp kMeasureOptions[] = {kRecordedChannels, kFrom, kTo, kFrame, kJson};
 #ifdef HARVIK_CLI_RENDER
 constexpr OptionHelp kRenderOptions[] = {
     {"o", "OUT.png", "the picture"},
@@ -166,6 +169,8 @@ const std::vector<Command>& commands() {
          "[--teeth T --missing M --tdc-tooth K] [--order 1-3-4-2] [--advance DEG] "
          "[--minimum DEG --maximum DEG] [--from N --to M] [--frame K] [--json]",
          "one recording file", kRulerOptions, runRuler},
+        {"measure", "measure FILE [--channels LIST] [--from N --to M] [--frame K] [--json]",
+         "one recording file", kMeasureOptions, runMeasure},
 #ifdef HARVIK_CLI_RENDER
         {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
          "one recording file", kRenderOptions, runRender},
