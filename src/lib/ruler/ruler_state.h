@@ -179,6 +179,11 @@ bool setCylinderMarked(RulerState& s, std::size_t position, bool marked);
 void setMomentShown(RulerState& s, Moment moment, bool shown);
 void setSparkAngle(RulerState& s, double degrees);
 
+// A point's settings as the defaults for new points, and the defaults given to a point (its
+// angle, value and comment stay).
+PointDefaults defaultsOf(const RulerPoint& p);
+void applyDefaults(const PointDefaults& d, RulerPoint& p);
+
 // A double click on the strip adds a control point at the clicked angle with the defaults for
 // new points, while points are enabled and neither Alt nor Ctrl is held. False when refused.
 bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld);
