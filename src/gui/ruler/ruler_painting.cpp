@@ -60,12 +60,12 @@ void RulerTool::drawZones(QPainter& painter, const Visible& v) const {
     for (const rl::Zone& zone : rl::zones(state_, v.from, v.to)) {
         const double a = pixelOfAngle(state_, axis, zone.from);
         const double b = pixelOfAngle(state_, axis, zone.to);
-        const QColor colour =
-            zone.exhaust ? withTransparency(look.RangeOutColor, look.RangeOutTransparency)
-                         : withTransparency(look.RangeInColor, look.RangeInTransparency);
-        painter.fillRect(QRectF(QPointF(std::min(a, b), plot.Top),
-                                QPointF(std::max(a, b), plot.Bottom)),
-                         colour);
+        const QColor colour = zone.exhaust
+                                  ? withTransparency(look.RangeOutColor, look.RangeOutTransparency)
+                                  : withTransparency(look.RangeInColor, look.RangeInTransparency);
+        painter.fillRect(
+            QRectF(QPointF(std::min(a, b), plot.Top), QPointF(std::max(a, b), plot.Bottom)),
+            colour);
     }
 }
 
@@ -138,7 +138,8 @@ void RulerTool::drawMoments(QPainter& painter, const Visible& v) {
 }
 
 void RulerTool::drawStrip(QPainter& painter, const Visible& v) const {
-    const QRectF strip(QPointF(v.left, stripTop()), QPointF(v.right, stripTop() + rl::kStripHeight));
+    const QRectF strip(QPointF(v.left, stripTop()),
+                       QPointF(v.right, stripTop() + rl::kStripHeight));
     painter.fillRect(strip, look.StripColor);
     painter.setPen(look.TickColor);
     painter.setBrush(Qt::NoBrush);
@@ -157,8 +158,7 @@ void RulerTool::drawScale(QPainter& painter, const Visible& v) const {
     const double widest =
         std::max(metrics.horizontalAdvance(label(v.from)), metrics.horizontalAdvance(label(v.to)));
     const double pixelsPerUnit = (v.right - v.left) / (span > 0 ? span : 1);
-    const double step =
-        rl::fitLabelStep(rl::labelStep(state_.Format, span), pixelsPerUnit, widest);
+    const double step = rl::fitLabelStep(rl::labelStep(state_.Format, span), pixelsPerUnit, widest);
     const int top = stripTop();
     const int bottom = top + rl::kStripHeight - 1;
     painter.setPen(look.TickColor);

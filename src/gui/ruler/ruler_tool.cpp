@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kDefaultTopOffset = 2; // the strip's place below the plot's top when not set
 constexpr double kMomentTolerance = 2;
+constexpr double kNewPointHeight = 0.5;
 
 } // namespace
 
@@ -102,8 +103,7 @@ void RulerTool::mouse(MouseEvent& event) {
     if (drag_ != Drag::None) {
         if (event.Kind == MouseKind::Move) {
             if (drag_ == Drag::Moment) {
-                dragMomentTo(state_, moment_, angleAtPixel(state_, axis, event.X),
-                             event.Mods.Ctrl);
+                dragMomentTo(state_, moment_, angleAtPixel(state_, axis, event.X), event.Mods.Ctrl);
                 scene()->wantedCursor = QStringLiteral("MOVE_WE");
             } else {
                 const double at = rl::fractionAtPixel(state_, axis, event.X);
@@ -134,8 +134,7 @@ void RulerTool::mouse(MouseEvent& event) {
             return;
         }
     }
-    const rl::StripZone zone =
-        stripZoneAt(stripSpan(state_, axis), stripTop(), event.X, event.Y);
+    const rl::StripZone zone = stripZoneAt(stripSpan(state_, axis), stripTop(), event.X, event.Y);
     const auto line = zone == rl::StripZone::None ? momentLineAt(event.X, event.Y) : std::nullopt;
     if (event.Kind == MouseKind::Up && event.Button == MouseButton::Right) {
         event.Handled = rightPressed_ && zone != rl::StripZone::None;
@@ -175,8 +174,11 @@ void RulerTool::mouse(MouseEvent& event) {
         break;
     case MouseKind::DoubleClick:
         if (addControlPoint(state_, angleAtPixel(state_, axis, event.X), event.Mods.Alt,
-                            event.Mods.Ctrl))
+                            event.Mods.Ctrl)) {
+            // Without an axis a point keeps its relative height: it starts mid-plot.
+            state_.points.back().value = kNewPointHeight;
             changed();
+        }
         break;
     default:
         break;
@@ -186,18 +188,16 @@ void RulerTool::mouse(MouseEvent& event) {
 void RulerTool::hint(harvik::chart::HintRequest& request) {
     if (scene() == nullptr)
         return;
-    if (drag_ == Drag::Moment ||
-        (drag_ == Drag::None &&
-         stripZoneAt(stripSpan(state_, timePixels()), stripTop(), request.X, request.Y) ==
-             rl::StripZone::None &&
-         momentLineAt(request.X, request.Y))) {
+    if (drag_ == Drag::Moment || (drag_ == Drag::None &&
+                                  stripZoneAt(stripSpan(state_, timePixels()), stripTop(),
+                                              request.X, request.Y) == rl::StripZone::None &&
+                                  momentLineAt(request.X, request.Y))) {
         request.Text = std::string(rl::text::kMomentLineHint);
         request.Handled = true;
         return;
     }
-    if (drag_ == Drag::Strip ||
-        stripZoneAt(stripSpan(state_, timePixels()), stripTop(), request.X, request.Y) !=
-            rl::StripZone::None) {
+    if (drag_ == Drag::Strip || stripZoneAt(stripSpan(state_, timePixels()), stripTop(), request.X,
+                                            request.Y) != rl::StripZone::None) {
         request.Text = std::string(rl::text::kStripHint);
         request.Handled = true;
     }
