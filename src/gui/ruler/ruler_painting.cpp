@@ -175,6 +175,9 @@ void RulerTool::drawScale(QPainter& painter, const Visible& v) const {
         painter.setPen(look.LabelColor);
         const QString text = label(value);
         const double w = metrics.horizontalAdvance(text);
+        // A label cut by the strip's visible ends is left out.
+        if (x - w / 2 < v.left || x + w / 2 > v.right)
+            continue;
         painter.drawText(QRectF(x - w / 2, top, w + 1, rl::kStripHeight - kTickShort),
                          Qt::AlignCenter, text);
     }

@@ -1,0 +1,159 @@
+#include "gui/scope/scope_ruler.h"
+
+#include "gui/chart/chart_widget.h"
+#include "gui/chart/scroll_control_bar.h"
+#include "gui/ruler/qt_text.h"
+#include "gui/ruler/ruler_menu.h"
+#include "gui/scope/scope_chart.h"
+#include "recordings/hk_recording.h"
+#include "ruler/messages.h"
+#include "ruler/ruler_settings.h"
+#include "util/eng_format.h"
+#include "util/ini_file.h"
+
+#include <QColorDialog>
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace harvik::gui {
+
+namespace rl = harvik::ruler;
+
+namespace {
+
+std::optional<std::size_t> axisOfChannel(const ScopeChart& scope, int channel) {
+    const std::vector<int>& channels = scope.axisChannels();
+    const auto it = std::find(channels.begin(), channels.end(), channel);
+    if (it == channels.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(it - channels.begin());
+}
+
+} // namespace
+
+ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& bar,
+                       const ScopeChart& scope, app::NotificationBus& bus, IniFile& settings,
+                       QWidget* buttonParent)
+    : QObject(buttonParent), chart_(chart), scope_(scope), ini_(settings), tool_(state_),
+      points_(tool_) {
+    chart_.scene().attach(tool_);
+    chart_.scene().attach(points_);
+    tool_.OnSignalWindow = [&bar] {
+        const harvik::chart::ScrollControlModel& view = bar.model();
+        return rl::SignalWindow{view.sigMin(), view.sigMax(), view.winStr(), view.winLen()};
+    };
+    tool_.OnPopupMenu = [this](int x, int y) {
+        popupMenu(x, y);
+    };
+    points_.OnAxisOfChannel = [this](int channel) {
+        return axisOfChannel(scope_, channel);
+    };
+    points_.OnAxisColor = [this](int channel) {
+        const auto axis = axisOfChannel(scope_, channel);
+        return axis ? chart_.scene().axes()[*axis].Color : QColor(Qt::white);
+    };
+    points_.OnAxisValueText = [](int, double value) {
+        return QString::fromStdString(formatGrouped(value, 3, ',', ' '));
+    };
+
+    button_ = new QToolButton(buttonParent);
+    button_->setText(QStringLiteral("Линейка"));
+    button_->setCheckable(true);
+    button_->setToolTip(ruler::qtText(rl::text::kRulerButtonHint));
+    button_->setStatusTip(button_->toolTip());
+    connect(button_, &QToolButton::toggled, this, [this](bool on) { setShown(on); });
+
+    subscription_ = bus.subscribe(app::rank::Oscilloscope, [this](app::Notification code) {
+        switch (code) {
+        case app::Notification::LoadSettings:
+            loadRulerSettings(ini_, rl::kOscSection, state_);
+            changed();
+            break;
+        case app::Notification::WriteSettings:
+            saveRulerSettings(state_, rl::kOscSection, ini_);
+            break;
+        default:
+            break;
+        }
+    });
+    loadRulerSettings(ini_, rl::kOscSection, state_);
+    changed();
+}
+
+void ScopeRuler::changed() {
+    tool_.setVisible(state_.Visible);
+    if (button_->isChecked() != state_.Visible) {
+        const QSignalBlocker blocker(button_);
+        button_->setChecked(state_.Visible);
+    }
+    chart_.update();
+}
+
+void ScopeRuler::setShown(bool shown) {
+    state_.Visible = shown;
+    changed();
+}
+
+void ScopeRuler::resetForAcquisition() {
+    rl::resetForAcquisition(state_);
+    changed();
+}
+
+void ScopeRuler::applyRecording(const RecordingAttachments& attachments) {
+    rl::resetForAcquisition(state_);
+    if (attachments.ruler) {
+        // What the recording lacks stays as the ruler has it.
+        rl::RulerChunks chunks = rl::toRulerChunks(state_);
+        chunks.ruler = *attachments.ruler;
+        if (attachments.rulerTableBox)
+            chunks.tableBox = *attachments.rulerTableBox;
+        if (attachments.rulerSettings)
+            chunks.settings = *attachments.rulerSettings;
+        rl::applyRulerChunks(chunks, state_);
+    }
+    changed();
+}
+
+void ScopeRuler::storeInto(RecordingAttachments& attachments) const {
+    const rl::RulerChunks chunks = rl::toRulerChunks(state_);
+    attachments.ruler = chunks.ruler;
+    attachments.rulerTableBox = chunks.tableBox;
+    attachments.rulerSettings = chunks.settings;
+}
+
+void ScopeRuler::applyCar(const rl::CarRecord& car) {
+    rl::applyCar(car, state_);
+    changed();
+}
+
+void ScopeRuler::popupMenu(int x, int y) {
+    ruler::RulerMenuHooks hooks;
+    hooks.changed = [this] {
+        changed();
+    };
+    hooks.extend = extendMenu;
+    hooks.axisNames = [this] {
+        QStringList names;
+        for (const chart::ValueAxis& axis : chart_.scene().axes())
+            names << axis.Caption;
+        return names;
+    };
+    hooks.channelOfAxis = [this](int index) {
+        const std::vector<int>& channels = scope_.axisChannels();
+        return index < static_cast<int>(channels.size()) ? channels[index] : -1;
+    };
+    hooks.chooseColor = [this](std::uint32_t& colour) {
+        const QColor chosen = QColorDialog::getColor(QColor::fromRgb(colour), &chart_);
+        if (!chosen.isValid())
+            return false;
+        colour = chosen.rgb() & 0xFFFFFFu;
+        return true;
+    };
+    QMenu* menu = ruler::buildRulerMenu(state_, hooks, &chart_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(chart_.mapToGlobal(QPoint(x, y)));
+}
+
+} // namespace harvik::gui

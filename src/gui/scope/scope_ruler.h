@@ -1,0 +1,72 @@
+#pragma once
+// The oscilloscope's engine-angle ruler: its state, the ruler tool and its control points on the
+// chart, the button that shows and hides it, its context menu, its settings (section Osc) and
+// the recording chunks it is saved and opened with. User-interface thread only.
+
+#include "app/notifications.h"
+#include "gui/ruler/ruler_points_tool.h"
+#include "gui/ruler/ruler_tool.h"
+#include "ruler/car_table.h"
+#include "ruler/ruler_chunks.h"
+#include "ruler/ruler_state.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace harvik {
+class IniFile;
+struct RecordingAttachments;
+} // namespace harvik
+
+namespace harvik::gui {
+
+namespace chart {
+class ChartScrollControlBar;
+class ChartWidget;
+} // namespace chart
+class ScopeChart;
+
+class ScopeRuler : public QObject {
+    Q_OBJECT
+public:
+    // Everything outlives the ruler; the button belongs to buttonParent.
+    ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& bar,
+               const ScopeChart& scope, app::NotificationBus& bus, IniFile& settings,
+               QWidget* buttonParent);
+
+    harvik::ruler::RulerState& state() { return state_; }
+    ruler::RulerTool& tool() { return tool_; }
+    QToolButton* button() const { return button_; }
+
+    void setShown(bool shown);
+    // A new acquisition: scale back to continuous, no control points, no status text.
+    void resetForAcquisition();
+    // An opened recording: the ruler is reset, then takes the ruler chunks it carries.
+    void applyRecording(const RecordingAttachments& attachments);
+    // The ruler into the attachments a recording is saved with.
+    void storeInto(RecordingAttachments& attachments) const;
+    // The current car's engine data.
+    void applyCar(const harvik::ruler::CarRecord& car);
+    // The context menu at chart pixels; extend adds the owner's entries (autotune).
+    std::function<void(QMenu&)> extendMenu;
+    void popupMenu(int x, int y);
+
+private:
+    void changed();
+
+    chart::ChartWidget& chart_;
+    const ScopeChart& scope_;
+    IniFile& ini_;
+    harvik::ruler::RulerState state_;
+    ruler::RulerTool tool_;
+    ruler::RulerPointsTool points_;
+    QToolButton* button_ = nullptr;
+    app::Subscription subscription_;
+};
+
+} // namespace harvik::gui
