@@ -17,7 +17,8 @@ using harvik::chart::PixelRect;
 
 namespace {
 
-constexpr int kDefaultTopOffset = 2; // the strip's place below the plot's top when not set
+// The strip's place below the plot's top when not set: room for a box docked above it.
+constexpr int kDefaultTopOffset = 16;
 constexpr double kMomentTolerance = 2;
 constexpr double kNewPointHeight = 0.5;
 

@@ -189,6 +189,7 @@ void OscilloscopeWindow::buildControls() {
     column->addWidget(markers);
     ruler_ =
         new ScopeRuler(*chartWidget_, *bar_, *chart_, context_.bus, context_.configuration, panel);
+    ruler_->setTimeMarkers(&markers->marker1(), &markers->marker2());
     column->addWidget(ruler_->button(), 0, Qt::AlignLeft);
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);

@@ -1,6 +1,7 @@
 #include "gui/scope/scope_ruler.h"
 
 #include "gui/chart/chart_widget.h"
+#include "gui/chart/image_box_menu.h"
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/ruler/qt_text.h"
 #include "gui/ruler/ruler_menu.h"
@@ -37,9 +38,42 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
                        const ScopeChart& scope, app::NotificationBus& bus, IniFile& settings,
                        QWidget* buttonParent)
     : QObject(buttonParent), chart_(chart), scope_(scope), ini_(settings), tool_(state_),
-      points_(tool_) {
+      points_(tool_), markerBox_(state_), tableBox_(state_), phaseBox_(tool_) {
     chart_.scene().attach(tool_);
     chart_.scene().attach(points_);
+    bindings_ = {std::make_unique<ruler::RulerBoxBinding>(tool_, markerBox_,
+                                                          &rl::RulerState::VisibleMarkerBox),
+                 std::make_unique<ruler::RulerBoxBinding>(tool_, tableBox_,
+                                                          &rl::RulerState::VisibleTableBox),
+                 std::make_unique<ruler::RulerBoxBinding>(tool_, phaseBox_,
+                                                          &rl::RulerState::VisiblePhaseBox),
+                 std::make_unique<ruler::RulerBoxBinding>(tool_, imageBox_,
+                                                          &rl::RulerState::VisibleImageBox)};
+    // The boxes' first places: the marker box above the strip's left end, the table box below its
+    // right end, the phase and image boxes below it, bound to ruler angles.
+    bindings_[0]->dockTo(false, false);
+    bindings_[1]->dockTo(true, true);
+    bindings_[2]->dockTo(true, false);
+    bindings_[3]->dockTo(true, false);
+    bindings_[2]->bindAngles(&rl::RulerBoxes::phaseStart, &rl::RulerBoxes::phaseEnd);
+    bindings_[3]->bindAngles(&rl::RulerBoxes::imageStart, &rl::RulerBoxes::imageEnd);
+    for (chart::BoxTool* box :
+         std::initializer_list<chart::BoxTool*>{&markerBox_, &tableBox_, &phaseBox_, &imageBox_})
+        chart_.scene().attach(*box);
+    for (auto& binding : bindings_) {
+        binding->OnPopupMenu = [this](int x, int y) {
+            popupMenu(x, y);
+        };
+        binding->OnChange = [this] {
+            changed();
+        };
+    }
+    markerBox_.OnMarkerTime = [this](int marker) -> std::optional<double> {
+        const chart::MarkerTool* m = markers_[static_cast<std::size_t>(marker - 1)];
+        if (m == nullptr)
+            return std::nullopt;
+        return m->value();
+    };
     tool_.OnSignalWindow = [&bar] {
         const harvik::chart::ScrollControlModel& view = bar.model();
         return rl::SignalWindow{view.sigMin(), view.sigMax(), view.winStr(), view.winLen()};
@@ -82,8 +116,16 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
     changed();
 }
 
+void ScopeRuler::setTimeMarkers(const chart::MarkerTool* marker1,
+                                const chart::MarkerTool* marker2) {
+    markers_ = {marker1, marker2};
+}
+
 void ScopeRuler::changed() {
     tool_.setVisible(state_.Visible);
+    points_.setVisible(state_.Visible);
+    for (auto& binding : bindings_)
+        binding->sync();
     if (button_->isChecked() != state_.Visible) {
         const QSignalBlocker blocker(button_);
         button_->setChecked(state_.Visible);
@@ -152,6 +194,12 @@ void ScopeRuler::popupMenu(int x, int y) {
         return true;
     };
     QMenu* menu = ruler::buildRulerMenu(state_, hooks, &chart_);
+    if (imageBox_.visible()) {
+        // The reference image's own entries: its picture, transparency and locks.
+        QMenu* image = chart::buildImageBoxMenu(imageBox_, menu);
+        image->setTitle(ruler::qtText(rl::text::kMenuImageBox));
+        menu->addMenu(image);
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(chart_.mapToGlobal(QPoint(x, y)));
 }

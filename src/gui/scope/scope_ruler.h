@@ -4,7 +4,13 @@
 // the recording chunks it is saved and opened with. User-interface thread only.
 
 #include "app/notifications.h"
+#include "gui/chart/image_box_tool.h"
+#include "gui/chart/marker_tool.h"
+#include "gui/ruler/ruler_box_binding.h"
+#include "gui/ruler/ruler_marker_box.h"
+#include "gui/ruler/ruler_phase_box.h"
 #include "gui/ruler/ruler_points_tool.h"
+#include "gui/ruler/ruler_table_box.h"
 #include "gui/ruler/ruler_tool.h"
 #include "ruler/car_table.h"
 #include "ruler/ruler_chunks.h"
@@ -12,7 +18,9 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QToolButton;
@@ -44,6 +52,12 @@ public:
     QToolButton* button() const { return button_; }
 
     void setShown(bool shown);
+    // The time markers whose places the marker box reads.
+    void setTimeMarkers(const chart::MarkerTool* marker1, const chart::MarkerTool* marker2);
+    ruler::RulerMarkerBox& markerBox() { return markerBox_; }
+    ruler::RulerTableBox& tableBox() { return tableBox_; }
+    ruler::RulerPhaseBox& phaseBox() { return phaseBox_; }
+    chart::ImageBoxTool& imageBox() { return imageBox_; }
     // A new acquisition: scale back to continuous, no control points, no status text.
     void resetForAcquisition();
     // An opened recording: the ruler is reset, then takes the ruler chunks it carries.
@@ -65,6 +79,12 @@ private:
     harvik::ruler::RulerState state_;
     ruler::RulerTool tool_;
     ruler::RulerPointsTool points_;
+    ruler::RulerMarkerBox markerBox_;
+    ruler::RulerTableBox tableBox_;
+    ruler::RulerPhaseBox phaseBox_;
+    chart::ImageBoxTool imageBox_;
+    std::array<std::unique_ptr<ruler::RulerBoxBinding>, 4> bindings_;
+    std::array<const chart::MarkerTool*, 2> markers_{};
     QToolButton* button_ = nullptr;
     app::Subscription subscription_;
 };
