@@ -65,5 +65,40 @@ TEST(RulerPoints, DefaultsRoundTripThroughAPoint) {
     EXPECT_EQ(p.labelCorner, 3);
 }
 
+TEST(RulerPoints, TheSettingsDialogsResultReachesWhatItNames) {
+    const auto ruler = [] {
+        RulerState s;
+        EXPECT_TRUE(addControlPoint(s, 10, false, false));
+        EXPECT_TRUE(addControlPoint(s, 20, false, false));
+        s.points[1].remark = "b";
+        return s;
+    };
+    RulerPoint edited;
+    edited.position = 10;
+    edited.remark = "a";
+    edited.showRemark = true;
+    edited.labelCorner = 2;
+    const PointDefaults settings = defaultsOf(edited);
+
+    RulerState s = ruler(); // one point only
+    applyPointSettings(s, 0, edited, false, false);
+    EXPECT_EQ(s.points[0], edited);
+    EXPECT_FALSE(s.points[1].showRemark);
+    EXPECT_EQ(s.pointDefaults, PointDefaults{});
+
+    s = ruler(); // the defaults (no point)
+    applyPointSettings(s, std::nullopt, edited, false, false);
+    EXPECT_EQ(s.pointDefaults, settings);
+    EXPECT_FALSE(s.points[0].showRemark);
+
+    s = ruler(); // a point, as the defaults and for all
+    applyPointSettings(s, 0, edited, true, true);
+    EXPECT_EQ(s.pointDefaults, settings);
+    EXPECT_TRUE(s.points[1].showRemark);
+    EXPECT_EQ(s.points[1].labelCorner, 2);
+    EXPECT_EQ(s.points[1].remark, "b"); // its own comment stays
+    EXPECT_DOUBLE_EQ(s.points[1].position, 20);
+}
+
 } // namespace
 } // namespace harvik::ruler

@@ -88,8 +88,17 @@ public:
         group->addAction(entry(menu, tx::kMenuVertical, tx::kMenuVerticalHint, s_.markerBoxVertical,
                                [this] { s_.markerBoxVertical = true; }));
         menu.addSeparator();
+        if (hooks_.phaseBox) {
+            entry(menu, tx::kMenuPhaseDeadPoints, tx::kMenuPhaseDeadPointsHint,
+                  s_.boxes.phaseVisibleDp,
+                  [this] { s_.boxes.phaseVisibleDp = !s_.boxes.phaseVisibleDp; });
+            entry(menu, tx::kMenuPhaseNames, tx::kMenuPhaseNamesHint, s_.boxes.phaseVisibleName,
+                  [this] { s_.boxes.phaseVisibleName = !s_.boxes.phaseVisibleName; });
+        }
         for (const BoxSwitch& b : kBoxSwitches)
             toggle(menu, b.caption, b.hint, b.member);
+        if (hooks_.dockBox)
+            command(menu, tx::kMenuDock, {}, hooks_.dockBox);
         menu.addSeparator();
         QAction* setup = command(menu, tx::kMenuSetup, tx::kMenuSetupHint, [this] {
             if (hooks_.setup)

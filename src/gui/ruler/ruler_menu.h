@@ -23,6 +23,10 @@ struct RulerMenuHooks {
     std::function<QStringList()> axisNames;          // the vertical axes a point may use
     std::function<int(int index)> channelOfAxis;     // the channel of the axis at an index
     std::function<bool(std::uint32_t&)> chooseColor; // a colour dialog; false when cancelled
+    // Opened from one of the ruler's boxes: "К линейке" docks it; the phase box adds its own
+    // switches.
+    std::function<void()> dockBox;
+    bool phaseBox = false;
 };
 
 // The menu, owned by parent; its entries act when triggered.

@@ -5,9 +5,11 @@
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/ruler/qt_text.h"
 #include "gui/ruler/ruler_menu.h"
+#include "gui/ruler/ruler_point_dialog.h"
 #include "gui/scope/scope_chart.h"
 #include "recordings/hk_recording.h"
 #include "ruler/messages.h"
+#include "ruler/ruler_points.h"
 #include "ruler/ruler_settings.h"
 #include "util/eng_format.h"
 #include "util/ini_file.h"
@@ -171,7 +173,40 @@ void ScopeRuler::applyCar(const rl::CarRecord& car) {
 }
 
 void ScopeRuler::popupMenu(int x, int y) {
+    popupMenuOf(x, y, std::nullopt);
+}
+
+void ScopeRuler::editPoint(std::optional<std::size_t> index) {
+    RulerPoint point;
+    if (index && *index < state_.points.size())
+        point = state_.points[*index];
+    else
+        rl::applyDefaults(state_.pointDefaults, point);
+    ruler::PointDialogAxes axes;
+    const std::vector<int>& channels = scope_.axisChannels();
+    for (std::size_t i = 0; i < chart_.scene().axes().size() && i < channels.size(); ++i) {
+        axes.names << chart_.scene().axes()[i].Caption;
+        axes.channels.push_back(channels[i]);
+    }
+    if (const auto result = ruler::editPoint(&chart_, point, axes)) {
+        rl::applyPointSettings(state_, index, result->point, result->useAsDefaults,
+                               result->applyToAll);
+        changed();
+    }
+}
+
+void ScopeRuler::popupMenuOf(int x, int y, std::optional<std::size_t> box) {
     ruler::RulerMenuHooks hooks;
+    hooks.pointDefaults = [this] {
+        editPoint(std::nullopt);
+    };
+    if (box) {
+        hooks.dockBox = [this, i = *box] {
+            bindings_[i]->dockTo(i != 0, false);
+            changed();
+        };
+        hooks.phaseBox = *box == 2;
+    }
     hooks.changed = [this] {
         changed();
     };

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QToolButton;
@@ -71,6 +72,10 @@ public:
     void popupMenu(int x, int y);
 
 private:
+    // The menu opened from the strip, or from box `box` (an index of bindings_).
+    void popupMenuOf(int x, int y, std::optional<std::size_t> box);
+    // The point settings dialog for point `index`, or for the defaults of new points.
+    void editPoint(std::optional<std::size_t> index);
     void changed();
 
     chart::ChartWidget& chart_;

@@ -158,6 +158,7 @@ inline constexpr std::string_view kPointDialogApplyAllHint =
     "Применить текущие настройки для всех ранее добавленных точек";
 inline constexpr std::string_view kPointDialogOkHint =
     "Сохранить все внесенные изменения и закрыть окно настройки";
+inline constexpr std::string_view kPointDialogCancel = "Отмена";
 inline constexpr std::string_view kPointDialogCancelHint =
     "Отменить все внесенные изменения и закрыть окно настройки";
 

@@ -54,4 +54,16 @@ void setPointsColor(RulerState& s, std::uint32_t color) {
     s.pointDefaults.PtColor = color;
 }
 
+void applyPointSettings(RulerState& s, std::optional<std::size_t> index, const RulerPoint& edited,
+                        bool useAsDefaults, bool applyToAll) {
+    const PointDefaults settings = defaultsOf(edited);
+    if (index && *index < s.points.size())
+        s.points[*index] = edited;
+    if (!index || useAsDefaults)
+        s.pointDefaults = settings;
+    if (applyToAll)
+        for (RulerPoint& p : s.points)
+            applyDefaults(settings, p);
+}
+
 } // namespace harvik::ruler

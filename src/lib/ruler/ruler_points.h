@@ -4,7 +4,9 @@
 
 #include "ruler/ruler_state.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace harvik::ruler {
 
@@ -18,5 +20,11 @@ void setPointPart(RulerState& s, PointPart part, bool on);
 // the points added later.
 void setPointsAxis(RulerState& s, std::int32_t channel);
 void setPointsColor(RulerState& s, std::uint32_t color);
+
+// The point settings dialog's result: the point `index` (or, with none, the defaults for new
+// points) takes the edited settings; useAsDefaults makes them the defaults too and applyToAll
+// gives them to every point (each keeps its angle, value and comment).
+void applyPointSettings(RulerState& s, std::optional<std::size_t> index, const RulerPoint& edited,
+                        bool useAsDefaults, bool applyToAll);
 
 } // namespace harvik::ruler
