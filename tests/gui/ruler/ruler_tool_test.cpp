@@ -3,6 +3,8 @@
 // asks for the menu, and a control point drags and goes with a double click.
 
 #include "gui/chart/chart_scene.h"
+#include "gui/ruler/ruler_box_binding.h"
+#include "gui/ruler/ruler_marker_box.h"
 #include "gui/ruler/ruler_points_tool.h"
 #include "gui/ruler/ruler_tool.h"
 #include "ruler/cylinders.h"
@@ -134,6 +136,35 @@ TEST_F(RulerToolTest, ARightClickOnTheStripAsksForTheMenu) {
     send(MouseKind::Down, 600, stripY(), MouseButton::Right);
     send(MouseKind::Up, 600, stripY(), MouseButton::Right);
     EXPECT_FALSE(asked); // beside the strip
+}
+
+TEST_F(RulerToolTest, ADockedBoxFollowsTheStripUntilItIsDraggedAway) {
+    RulerMarkerBox box(state);
+    scene.attach(box);
+    RulerBoxBinding binding(tool, box, &rl::RulerState::VisibleMarkerBox);
+    binding.dockTo(false, false);
+    paint();
+    ASSERT_TRUE(box.visible());
+    const auto docked = [&] {
+        const auto strip = tool.stripRect();
+        const auto r = box.box().rect();
+        return r.Bottom == strip.Top && r.Left == strip.Left;
+    };
+    EXPECT_TRUE(docked());
+
+    drag(250, stripY(), 300, stripY() + 60); // the strip moves, the box with it
+    paint();
+    EXPECT_TRUE(docked());
+
+    const auto r = box.box().rect();
+    drag(r.Left + 20, r.Top + 5, r.Left + 20, r.Top + 105); // the box is dragged away
+    paint();
+    EXPECT_FALSE(binding.dock().docked());
+    EXPECT_EQ(box.box().rect().Top, r.Top + 100);
+
+    state.VisibleMarkerBox = false;
+    binding.sync();
+    EXPECT_FALSE(box.visible());
 }
 
 } // namespace
