@@ -43,6 +43,10 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
       points_(tool_), markerBox_(state_), tableBox_(state_), phaseBox_(tool_) {
     chart_.scene().attach(tool_);
     chart_.scene().attach(points_);
+    // The points and the strip see the mouse before the selection and the markers: they take it
+    // only over themselves.
+    tool_.bringToTop();
+    points_.bringToTop();
     bindings_ = {std::make_unique<ruler::RulerBoxBinding>(tool_, markerBox_,
                                                           &rl::RulerState::VisibleMarkerBox),
                  std::make_unique<ruler::RulerBoxBinding>(tool_, tableBox_,
@@ -62,14 +66,17 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
     for (chart::BoxTool* box :
          std::initializer_list<chart::BoxTool*>{&markerBox_, &tableBox_, &phaseBox_, &imageBox_})
         chart_.scene().attach(*box);
-    for (auto& binding : bindings_) {
-        binding->OnPopupMenu = [this](int x, int y) {
-            popupMenu(x, y);
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        bindings_[i]->OnPopupMenu = [this, i](int x, int y) {
+            popupMenuOf(x, y, i);
         };
-        binding->OnChange = [this] {
+        bindings_[i]->OnChange = [this] {
             changed();
         };
     }
+    points_.OnPointSetup = [this](std::size_t point) {
+        editPoint(point);
+    };
     markerBox_.OnMarkerTime = [this](int marker) -> std::optional<double> {
         const chart::MarkerTool* m = markers_[static_cast<std::size_t>(marker - 1)];
         if (m == nullptr)

@@ -118,6 +118,15 @@ TEST_F(RulerToolTest, ADoubleClickOnTheStripAddsAPointThatDragsAndGoes) {
     EXPECT_NEAR(state.points[0].position, 360 + 30 * 720.0 / 300, 1e-9);
 
     const QPointF moved = points.centreOf(state.points[0]);
+    std::optional<std::size_t> setUp;
+    points.OnPointSetup = [&](std::size_t i) {
+        setUp = i;
+    };
+    send(MouseKind::Down, static_cast<int>(moved.x()), static_cast<int>(moved.y()),
+         MouseButton::Right);
+    send(MouseKind::Up, static_cast<int>(moved.x()), static_cast<int>(moved.y()),
+         MouseButton::Right);
+    EXPECT_EQ(setUp, 0u);
     send(MouseKind::DoubleClick, static_cast<int>(moved.x()), static_cast<int>(moved.y()),
          MouseButton::Left);
     EXPECT_TRUE(state.points.empty());
