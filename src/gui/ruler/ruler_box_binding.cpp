@@ -1,5 +1,6 @@
 #include "gui/ruler/ruler_box_binding.h"
 
+#include "gui/chart/chart_scene.h"
 #include "gui/ruler/ruler_tool.h"
 
 #include <cmath>
@@ -36,6 +37,57 @@ void RulerBoxBinding::bindAngles(double rl::RulerBoxes::*start, double rl::Ruler
     end_ = end;
 }
 
+void RulerBoxBinding::bindPosition(BoxPosition rl::RulerBoxes::*position) {
+    position_ = position;
+}
+
+void RulerBoxBinding::restore() {
+    if (position_ == nullptr)
+        return;
+    const BoxPosition& p = ruler_.state().boxes.*position_;
+    if (p.left < 0 || p.top < 0)
+        return;
+    harvik::chart::BoxModel& b = box_.box();
+    b.setPositionFractions(p.left, p.top);
+    if (p.Width > 0 && p.Height > 0)
+        b.setSize(p.Width, p.Height);
+    b.EnabledMove = p.EnabledMove;
+    b.EnabledSize = p.EnabledSize;
+    b.AutoAnchors = p.AutoAnchors;
+    b.Anchors = {(p.Anchors & BoxPosition::kAnchorLeft) != 0,
+                 (p.Anchors & BoxPosition::kAnchorTop) != 0,
+                 (p.Anchors & BoxPosition::kAnchorRight) != 0,
+                 (p.Anchors & BoxPosition::kAnchorBottom) != 0};
+    b.SnapToChartRect = p.SnapToChartRect;
+    b.SnapToBounds = p.SnapToBounds;
+    b.SnapToPoint = p.SnapToPoint;
+    b.SnapToRect = p.SnapToRect;
+    redock_ = true;
+}
+
+void RulerBoxBinding::storePosition(const PixelRect& rect) {
+    const auto* scene = box_.scene();
+    if (position_ == nullptr || scene->width() <= 0 || scene->height() <= 0)
+        return;
+    const harvik::chart::BoxModel& b = box_.box();
+    BoxPosition& p = ruler_.state().boxes.*position_;
+    p.left = static_cast<double>(rect.Left) / scene->width();
+    p.top = static_cast<double>(rect.Top) / scene->height();
+    p.Width = rect.width();
+    p.Height = rect.height();
+    p.EnabledMove = b.EnabledMove;
+    p.EnabledSize = b.EnabledSize;
+    p.AutoAnchors = b.AutoAnchors;
+    p.Anchors = static_cast<std::uint8_t>((b.Anchors.Left ? BoxPosition::kAnchorLeft : 0) |
+                                          (b.Anchors.Top ? BoxPosition::kAnchorTop : 0) |
+                                          (b.Anchors.Right ? BoxPosition::kAnchorRight : 0) |
+                                          (b.Anchors.Bottom ? BoxPosition::kAnchorBottom : 0));
+    p.SnapToChartRect = b.SnapToChartRect;
+    p.SnapToBounds = b.SnapToBounds;
+    p.SnapToPoint = b.SnapToPoint;
+    p.SnapToRect = b.SnapToRect;
+}
+
 void RulerBoxBinding::dockTo(bool below, bool rightEnd) {
     dock_ = {};
     (rightEnd ? dock_.Right : dock_.Left) = true;
@@ -54,6 +106,11 @@ void RulerBoxBinding::place(PixelRect& rect) {
     box_.box().OwnerSnapRect = strip;
     if (box_.box().dragState() != DragState::None)
         return;
+    if (redock_) {
+        dock_ = rl::dockOf(rect, strip);
+        offset_ = rect.Left - strip.Left;
+        redock_ = false;
+    }
     rect = dockedRect(rect, strip, dock_, offset_);
     if (start_ != nullptr) {
         const rl::RulerState& s = ruler_.state();
@@ -64,6 +121,7 @@ void RulerBoxBinding::place(PixelRect& rect) {
             rect.Right = static_cast<int>(b);
         }
     }
+    storePosition(rect);
 }
 
 void RulerBoxBinding::takeAngles() {

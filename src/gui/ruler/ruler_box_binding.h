@@ -23,6 +23,11 @@ public:
     // The box's left and right edges sit at these ruler angles; moving or sizing it changes them.
     void bindAngles(double harvik::ruler::RulerBoxes::*start,
                     double harvik::ruler::RulerBoxes::*end);
+    // The box's place is kept in (and restored from) this position of the ruler's boxes.
+    void bindPosition(BoxPosition harvik::ruler::RulerBoxes::*position);
+    // After settings or a recording were loaded: the box goes to the stored place (when one is
+    // stored) and is docked when it lies on the strip there.
+    void restore();
     // Docks the box below (or above) the strip at its left (or right) end.
     void dockTo(bool below, bool rightEnd);
     // The box is shown as the ruler's switch says (and only with the ruler).
@@ -36,12 +41,15 @@ private:
     void place(harvik::chart::PixelRect& rect);
     void dropped();
     void takeAngles();
+    void storePosition(const harvik::chart::PixelRect& rect);
 
     RulerTool& ruler_;
     chart::BoxTool& box_;
     bool harvik::ruler::RulerState::*shown_;
     double harvik::ruler::RulerBoxes::*start_ = nullptr;
     double harvik::ruler::RulerBoxes::*end_ = nullptr;
+    BoxPosition harvik::ruler::RulerBoxes::*position_ = nullptr;
+    bool redock_ = false;
     harvik::ruler::DockEdges dock_;
     int offset_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "gui/scope/scope_chart.h"
 #include "recordings/hk_recording.h"
 #include "ruler/messages.h"
+#include "ruler/ruler_box_settings.h"
 #include "ruler/ruler_points.h"
 #include "ruler/ruler_settings.h"
 #include "util/eng_format.h"
@@ -61,6 +62,11 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
     bindings_[1]->dockTo(true, true);
     bindings_[2]->dockTo(true, false);
     bindings_[3]->dockTo(true, false);
+    const std::array<BoxPosition rl::RulerBoxes::*, 4> positions = {
+        &rl::RulerBoxes::markerBox, &rl::RulerBoxes::tableBox, &rl::RulerBoxes::phaseBox,
+        &rl::RulerBoxes::imageBox};
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+        bindings_[i]->bindPosition(positions[i]);
     bindings_[2]->bindAngles(&rl::RulerBoxes::phaseStart, &rl::RulerBoxes::phaseEnd);
     bindings_[3]->bindAngles(&rl::RulerBoxes::imageStart, &rl::RulerBoxes::imageEnd);
     for (chart::BoxTool* box :
@@ -111,17 +117,28 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
     subscription_ = bus.subscribe(app::rank::Oscilloscope, [this](app::Notification code) {
         switch (code) {
         case app::Notification::LoadSettings:
-            loadRulerSettings(ini_, rl::kOscSection, state_);
-            changed();
+            loadSettings();
             break;
         case app::Notification::WriteSettings:
             saveRulerSettings(state_, rl::kOscSection, ini_);
+            saveRulerBoxSettings(state_.boxes, rl::kOscSection, ini_);
             break;
         default:
             break;
         }
     });
+    loadSettings();
+}
+
+void ScopeRuler::loadSettings() {
     loadRulerSettings(ini_, rl::kOscSection, state_);
+    loadRulerBoxSettings(ini_, rl::kOscSection, state_.boxes);
+    restoreBoxes();
+}
+
+void ScopeRuler::restoreBoxes() {
+    for (auto& binding : bindings_)
+        binding->restore();
     changed();
 }
 
@@ -164,7 +181,7 @@ void ScopeRuler::applyRecording(const RecordingAttachments& attachments) {
             chunks.settings = *attachments.rulerSettings;
         rl::applyRulerChunks(chunks, state_);
     }
-    changed();
+    restoreBoxes();
 }
 
 void ScopeRuler::storeInto(RecordingAttachments& attachments) const {

@@ -77,6 +77,10 @@ private:
     // The point settings dialog for point `index`, or for the defaults of new points.
     void editPoint(std::optional<std::size_t> index);
     void changed();
+    // The ruler's and its boxes' settings (section Osc).
+    void loadSettings();
+    // The boxes go to the places the state keeps.
+    void restoreBoxes();
 
     chart::ChartWidget& chart_;
     const ScopeChart& scope_;

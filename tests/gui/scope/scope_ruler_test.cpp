@@ -6,6 +6,7 @@
 
 #include "../../recordings/hk_test_files.h"
 #include "app/notifications.h"
+#include "gui/chart/chart_widget.h"
 #include "gui/scope/oscilloscope_window.h"
 #include "gui/scope/scope_ruler.h"
 #include "recordings/hk_recording.h"
@@ -16,6 +17,8 @@
 #include "util/ini_file.h"
 
 #include <QToolButton>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,24 @@ TEST_F(ScopeRulerTest, TheSettingsKeepTheRuler) {
     window->grab();
     expectChangedRuler(saved);
     EXPECT_TRUE(ruler().points.empty()); // loading a set removes the control points
+}
+
+TEST_F(ScopeRulerTest, ABoxKeepsItsPlaceThroughTheSettings) {
+    window->ruler().setShown(true);
+    window->grab();
+    BoxPosition& stored = ruler().boxes.markerBox;
+    stored.left = 0.25;
+    stored.top = 0.5;
+    bus.broadcast(app::Notification::WriteSettings);
+    EXPECT_EQ(ini.readString("Osc", "RulerBox.Anchors", ""), "[akLeft,akTop]");
+
+    ruler() = rl::RulerState{};
+    bus.broadcast(app::Notification::LoadSettings);
+    window->grab();
+    const auto& chart = window->chartWidget();
+    const auto box = window->ruler().markerBox().box().rect();
+    EXPECT_EQ(box.Left, static_cast<int>(std::nearbyint(0.25 * chart.width())));
+    EXPECT_EQ(box.Top, static_cast<int>(std::nearbyint(0.5 * chart.height())));
 }
 
 TEST_F(ScopeRulerTest, TheCurrentCarsDataGoToTheRuler) {
