@@ -192,15 +192,18 @@ void RulerTool::drawSpeed(QPainter& painter, const Visible& v) const {
     painter.setFont(arial(kLabelFontPixels));
     const QFontMetrics metrics = painter.fontMetrics();
     const int top = stripTop();
-    for (const rl::SpeedMark& mark : rl::speedMarks(state_, *interval, v.from, v.to)) {
+    // The visible ends come from pixels: an interval starting right at an end stays in.
+    const double slack = (v.to - v.from) * 1e-9;
+    for (const rl::SpeedMark& mark :
+         rl::speedMarks(state_, *interval, v.from - slack, v.to + slack)) {
         if (!mark.shown)
             continue;
         const double x0 = pixelOfAngle(state_, axis, mark.startAngle);
         const double x1 = pixelOfAngle(state_, axis, mark.endAngle);
         const QString text = QString::number(mark.rpm, 'f', 0);
         const int width = metrics.horizontalAdvance(text) + 4;
-        // Only a box that fits inside its interval is shown.
-        if (std::abs(x1 - x0) < width + 2)
+        // Only a box that fits inside its interval and the strip is shown.
+        if (std::abs(x1 - x0) < width + 2 || std::min(x0, x1) + width + 1 > v.right)
             continue;
         const QRect box(static_cast<int>(std::round(std::min(x0, x1))) + 1, top + 1, width,
                         rl::kStripHeight - 2);
