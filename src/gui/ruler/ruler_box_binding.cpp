@@ -95,6 +95,11 @@ void RulerBoxBinding::dockTo(bool below, bool rightEnd) {
     offset_ = 0;
 }
 
+void RulerBoxBinding::hide() {
+    ruler_.state().*shown_ = false;
+    sync();
+}
+
 void RulerBoxBinding::sync() {
     box_.setVisible(ruler_.visible() && ruler_.state().*shown_);
 }

@@ -34,6 +34,9 @@ public:
     void sync();
 
     harvik::ruler::DockEdges dock() const { return dock_; }
+    chart::BoxTool& box() { return box_; }
+    // Switches the box off in the ruler's state.
+    void hide();
     std::function<void(int x, int y)> OnPopupMenu;
     std::function<void()> OnChange;
 

@@ -1,5 +1,6 @@
 #include "gui/scope/scope_ruler.h"
 
+#include "gui/chart/box_menu.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/image_box_menu.h"
 #include "gui/chart/scroll_control_bar.h"
@@ -253,6 +254,12 @@ void ScopeRuler::popupMenuOf(int x, int y, std::optional<std::size_t> box) {
         return true;
     };
     QMenu* menu = ruler::buildRulerMenu(state_, hooks, &chart_);
+    if (box) {
+        menu->addSeparator();
+        ruler::RulerBoxBinding& binding = *bindings_[*box];
+        chart::addBoxEntries(
+            *menu, binding.box(), [this] { changed(); }, [&binding] { binding.hide(); });
+    }
     if (imageBox_.visible()) {
         // The reference image's own entries: its picture, transparency and locks.
         QMenu* image = chart::buildImageBoxMenu(imageBox_, menu);
