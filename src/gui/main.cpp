@@ -150,6 +150,9 @@ int main(int argc, char** argv) {
         context.selectionChanged = [&window] {
             window.refreshActionStates();
         };
+        context.attachments = [&recordingCommands] {
+            return &recordingCommands.attachments();
+        };
         context.debug = window.debugMode();
         context.cars = &cars;
         context.mainSettings = [&window]() -> const harvik::app::MainSettings& {
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
         scope = oscilloscope;
         QObject::connect(&recordingCommands, &harvik::gui::RecordingCommands::savedInFull,
                          oscilloscope, &harvik::gui::OscilloscopeWindow::recordingSaved);
+        recordingCommands.setAttachmentsCollector(
+            [oscilloscope](harvik::RecordingAttachments& attachments) {
+                oscilloscope->storeRuler(attachments);
+            });
         recordingCommands.setSelectionSource(
             [oscilloscope] { return oscilloscope->selectionFractions(); });
         recordingCommands.setChartExporter(

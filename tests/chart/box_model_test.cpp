@@ -151,7 +151,7 @@ TEST(BoxStoredPosition, PlaceAsFractionsSizeAndSwitchesComeBack) {
     box.Anchors = {false, false, true, true};
     box.SnapToPoint = true;
     box.EnabledSize = false;
-    const BoxPosition stored = storedPosition(box, 480, 360, true);
+    const BoxPosition stored = storedPosition(box, box.rect(), 480, 360, true);
     EXPECT_DOUBLE_EQ(stored.left, 0.25);
     EXPECT_DOUBLE_EQ(stored.top, 0.25);
     EXPECT_EQ(stored.Anchors, BoxPosition::kAnchorRight | BoxPosition::kAnchorBottom);
@@ -166,7 +166,7 @@ TEST(BoxStoredPosition, PlaceAsFractionsSizeAndSwitchesComeBack) {
     EXPECT_FALSE(back.EnabledSize);
 
     // A hidden box is stored without a place, and such a place moves nothing.
-    const BoxPosition hidden = storedPosition(box, 480, 360, false);
+    const BoxPosition hidden = storedPosition(box, box.rect(), 480, 360, false);
     EXPECT_EQ(hidden.left, BoxPosition::kNotShown);
     BoxModel stays = boxAt(10, 12, 20, 20);
     applyStoredPosition(hidden, stays);

@@ -1,5 +1,7 @@
 #include "gui/chart/image_box_menu.h"
 
+#include "gui/chart/box_menu.h"
+
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -98,23 +100,7 @@ QMenu* buildImageBoxMenu(ImageBoxTool& box, QWidget* parent) {
     addEntry(menu, QStringLiteral("Снимок &экрана"), QStringLiteral("Создать снимок с экрана"),
              [&box] { box.takeScreenshot(); });
     menu->addSeparator();
-    addToggle(menu, QStringLiteral("Зафиксировать &положение"),
-              QStringLiteral("Запретить / разрешить перемещать блок"), !box.box().EnabledMove,
-              [&box, notify] {
-                  box.box().EnabledMove = !box.box().EnabledMove;
-                  notify();
-              });
-    addToggle(menu, QStringLiteral("Зафиксировать ра&змер"),
-              QStringLiteral("Запретить / разрешить изменять размеры блока"),
-              !box.box().EnabledSize, [&box, notify] {
-                  box.box().EnabledSize = !box.box().EnabledSize;
-                  notify();
-              });
-    addEntry(menu, QStringLiteral("&Скрыть блок"), QStringLiteral("Скрыть соответствующий блок"),
-             [&box, notify] {
-                 box.setVisible(false);
-                 notify();
-             });
+    addBoxEntries(*menu, box, notify, [&box] { box.setVisible(false); });
     return menu;
 }
 

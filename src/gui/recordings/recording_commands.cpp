@@ -257,6 +257,8 @@ bool RecordingCommands::saveRecording(const QString& fileName, Extent extent) {
         std::tie(options.selectionStart, options.selectionEnd) = *selected;
     }
     collectComment();
+    if (collector_)
+        collector_(attachments_);
     std::unique_ptr<QProgressDialog> progress;
     QElapsedTimer sinceRefresh;
     if (catalogues_) {

@@ -71,6 +71,13 @@ public:
     void setSelectionSource(SelectionSource source) { selection_ = std::move(source); }
     bool hasSelection() const { return selection_ && selection_().has_value(); }
 
+    // Windows that keep parts of a recording (the oscilloscope's ruler) put them into the
+    // attachments before each save.
+    using AttachmentsCollector = std::function<void(RecordingAttachments&)>;
+    void setAttachmentsCollector(AttachmentsCollector collector) {
+        collector_ = std::move(collector);
+    }
+
     // Shows a failure (caption, text); a message box unless replaced (tests).
     using ErrorShower = std::function<void(const QString& caption, const QString& text)>;
     void setErrorShower(ErrorShower shower) { showError_ = std::move(shower); }
@@ -99,6 +106,7 @@ private:
     ErrorShower showError_;
     SelectionSource selection_;
     ChartExporter exporter_;
+    AttachmentsCollector collector_;
     app::Subscription subscription_; // last: ends before the members its listener uses
 };
 

@@ -21,6 +21,7 @@
 #include "gui/scope/scope_chart.h"
 #include "gui/scope/scope_engine.h"
 #include "gui/scope/scope_markers.h"
+#include "gui/scope/scope_ruler.h"
 #include "gui/scope/sweep_panel.h"
 #include "gui/scope/trigger_marker.h"
 #include "recordings/signal_record.h"
@@ -192,6 +193,10 @@ void OscilloscopeWindow::buildControls() {
                                      context_.configuration, panel);
     chart_->setTimeMarkers(&markers->marker1(), &markers->marker2());
     column->addWidget(markers);
+    ruler_ =
+        new ScopeRuler(*chartWidget_, *bar_, *chart_, context_.bus, context_.configuration, panel);
+    ruler_->setTimeMarkers(&markers->marker1(), &markers->marker2());
+    column->addWidget(ruler_->button(), 0, Qt::AlignLeft);
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);
     column->addStretch(1);
@@ -346,6 +351,9 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
         break;
     case app::Notification::RecordingOpened:
         showOpenedRecording();
+        if (const RecordingAttachments* attachments =
+                context_.attachments ? context_.attachments() : nullptr)
+            ruler_->applyRecording(*attachments);
         break;
     case app::Notification::DataReplaced:
         if (context_.record.state() == DataSourceState::None)
@@ -434,6 +442,7 @@ void OscilloscopeWindow::beforeUserRun() {
 
 void OscilloscopeWindow::resetData() {
     chart_->clear();
+    ruler_->resetForAcquisition();
     frameSwap_.reset();
     scope::copyChannelsTo(channels_, context_.record);
     channelPanel_->setRecordingShown(false);
@@ -656,6 +665,14 @@ scope::OverviewCacheSlot OscilloscopeWindow::cacheSlotOf(const std::filesystem::
 void OscilloscopeWindow::recordingSaved() {
     storeWhenBuilt_ = true;
     storeOverviewWhenBuilt();
+}
+
+void OscilloscopeWindow::storeRuler(RecordingAttachments& attachments) const {
+    ruler_->storeInto(attachments);
+}
+
+void OscilloscopeWindow::applyCar(const harvik::ruler::CarRecord& car) {
+    ruler_->applyCar(car);
 }
 
 void OscilloscopeWindow::storeOverviewWhenBuilt() {

@@ -41,6 +41,9 @@ struct CatalogueSet;
 namespace device {
 class DeviceSession;
 }
+namespace ruler {
+struct CarRecord;
+}
 namespace acquisition {
 class FrameSwapFile;
 }
@@ -60,6 +63,7 @@ class RunTimerDriver;
 class OverviewProgress;
 class ScopeChart;
 class ScopeEngine;
+class ScopeRuler;
 class SweepPanel;
 class TriggerMarker;
 struct ChartParts;
@@ -86,6 +90,8 @@ struct OscilloscopeContext {
     bool debug = false;                          // "-DEBUG": the test sequence is offered
     // Sets the channels and the sweep up when the configuration holds none yet (the first start).
     std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {};
+    // What the recording shown carries besides its data (the ruler chunks); none when not given.
+    std::function<const RecordingAttachments*()> attachments = {};
     // The main window's settings (read after they are loaded): focus frames and button colours.
     std::function<const app::MainSettings&()> mainSettings = {};
     // The car table and the current car (read on CarChanged); without it there is no car button.
@@ -127,6 +133,11 @@ public:
     // The recording was saved in full: a stream's overview goes to the overview cache as the
     // entry of the new file (once it is built).
     void recordingSaved();
+    // The engine-angle ruler; storeRuler puts it into the attachments of a recording being saved.
+    ScopeRuler& ruler() { return *ruler_; }
+    void storeRuler(RecordingAttachments& attachments) const;
+    // The current car's engine data go to the ruler (notification CarChanged).
+    void applyCar(const harvik::ruler::CarRecord& car);
 
 private:
     // RunHost.
@@ -222,6 +233,7 @@ private:
     ControlGroup* controlGroup_ = nullptr;
     SweepPanel* sweepPanel_ = nullptr;
     std::unique_ptr<TriggerMarker> triggerMarker_;
+    ScopeRuler* ruler_ = nullptr;
     ChannelPanel* channelPanel_ = nullptr;
     ChannelAxisBar* channelAxisBar_ = nullptr;
     RunTimerDriver* timers_ = nullptr;

@@ -53,8 +53,8 @@ void keepBoxes(chart::AxisControlTool& tool, const QSize& chart, scope::ChannelA
     stored.captionVertical = tool.captionBox().Vertical;
     for (const BoxSlot& slot : kBoxSlots) {
         const chart::AxisParamBoxTool& box = (tool.*slot.box)();
-        stored.*slot.stored =
-            harvik::chart::storedPosition(box.box(), chart.width(), chart.height(), box.visible());
+        stored.*slot.stored = harvik::chart::storedPosition(
+            box.box(), box.box().rect(), chart.width(), chart.height(), box.visible());
     }
 }
 

@@ -309,14 +309,15 @@ constexpr std::pair<bool BoxAnchors::*, std::uint8_t> kAnchorBits[] = {
 
 } // namespace
 
-BoxPosition storedPosition(const BoxModel& box, int chartWidth, int chartHeight, bool shown) {
+BoxPosition storedPosition(const BoxModel& box, const PixelRect& rect, int chartWidth,
+                           int chartHeight, bool shown) {
     BoxPosition out;
     if (shown && chartWidth > 0 && chartHeight > 0) {
-        out.left = std::clamp(static_cast<double>(box.LeftEx) / chartWidth, 0.0, 1.0);
-        out.top = std::clamp(static_cast<double>(box.TopEx) / chartHeight, 0.0, 1.0);
+        out.left = std::clamp(static_cast<double>(rect.Left) / chartWidth, 0.0, 1.0);
+        out.top = std::clamp(static_cast<double>(rect.Top) / chartHeight, 0.0, 1.0);
     }
-    out.Width = box.Width;
-    out.Height = box.Height;
+    out.Width = rect.width();
+    out.Height = rect.height();
     for (const auto& [model, stored] : kStoredSwitches)
         out.*stored = box.*model;
     for (const auto& [edge, bit] : kAnchorBits)

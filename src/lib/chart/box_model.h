@@ -122,9 +122,11 @@ private:
     SnappedEdges snappedBounds_;
 };
 
-// The box as settings and recordings keep it: its place as fractions of the chart's size (-1
-// when it is not shown), its size and its switches.
-BoxPosition storedPosition(const BoxModel& box, int chartWidth, int chartHeight, bool shown);
+// The box as settings and recordings keep it: the place and size of `rect` (the box's own
+// rectangle, or the one it is about to take), the place as fractions of the chart's size (-1
+// when it is not shown), and the box's switches.
+BoxPosition storedPosition(const BoxModel& box, const PixelRect& rect, int chartWidth,
+                           int chartHeight, bool shown);
 // Size and switches are taken; the place only when neither fraction is -1 (at the next layout).
 void applyStoredPosition(const BoxPosition& stored, BoxModel& box);
 

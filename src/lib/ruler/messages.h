@@ -53,6 +53,118 @@ inline constexpr std::string_view kMenuPoints = "Контрольные &точ�
 inline constexpr std::string_view kMenuAutotune = "&Автоподстройка линейки";
 inline constexpr std::string_view kMenuContinuous = "&Непрерывная шкала";
 
+// The phase box's band names, indexed by PhaseKind (the overlap and the spark have none).
+inline constexpr std::string_view kPhaseNames[] = {"раб. ход", "выпуск", "", "впуск", "сжатие", ""};
+
+// The ruler's boxes in its context menu.
+inline constexpr std::string_view kMenuHorizontalHint =
+    "Установить горизонтальную ориентации элементов блока (слева направо)";
+inline constexpr std::string_view kMenuVerticalHint =
+    "Установить вертикальную ориентации элементов блока (сверху вниз)";
+inline constexpr std::string_view kMenuMarkerBoxHint =
+    "Показать / скрыть информацию о положении маркеров в координатах линейки";
+inline constexpr std::string_view kMenuTableBoxHint =
+    "Показать / скрыть таблицу углов открытия впускного и закрытия выпускного клапанов, и зоны "
+    "перекрытия";
+inline constexpr std::string_view kMenuPhaseBoxHint =
+    "Показать / скрыть таблицу фаз газораспределения";
+inline constexpr std::string_view kMenuImageBoxHint = "Показать / скрыть изображение эталона";
+inline constexpr std::string_view kMenuPhaseDeadPoints = "&Мертвые точки";
+inline constexpr std::string_view kMenuPhaseDeadPointsHint =
+    "Показать / скрыть разметку мертвых точек";
+inline constexpr std::string_view kMenuPhaseNames = "Название &фаз";
+inline constexpr std::string_view kMenuPhaseNamesHint =
+    "Показать / скрыть название фаз газораспределения";
+inline constexpr std::string_view kMenuDock = "К &линейке";
+
+// The table box's rows.
+inline constexpr std::string_view kTableHeader = "#";
+inline constexpr std::string_view kTableOpen = "Откр";
+inline constexpr std::string_view kTableClose = "Закр";
+inline constexpr std::string_view kTableZone = "Зона";
+
+// Control points: the point's hint, the submenu and the settings dialog.
+inline constexpr std::string_view kPointHint =
+    "Переместить точку - щелчок левой кнопкой и перетащить не отпуская кнопку. Окно настройки "
+    "точки - щелчок правой кнопкой. Удалить точку - двойной щелчок";
+inline constexpr std::string_view kMenuPointsHint = "Выберете параметры контрольных точек";
+inline constexpr std::string_view kPointsShowAll = "&Показать все точки";
+inline constexpr std::string_view kPointsShowAllHint =
+    "Показать все контрольные точки и разрешить соответствующие действия над ними";
+inline constexpr std::string_view kPointsHideAll = "&Скрыть все точки";
+inline constexpr std::string_view kPointsHideAllHint =
+    "Скрыть все контрольные точки и запретить соответствующие действия над ними";
+inline constexpr std::string_view kPointsDeleteAll = "&Удалить все точки";
+inline constexpr std::string_view kPointsDeleteAllHint = "Удалить все контрольные точки";
+inline constexpr std::string_view kPointsRulerValue = "Значение &линейки";
+inline constexpr std::string_view kPointsRulerValueHint =
+    "Показать / скрыть позицию точки в координатах линейки";
+inline constexpr std::string_view kPointsAbsolute = "&Абсолютный угол";
+inline constexpr std::string_view kPointsAbsoluteHint =
+    "Показать / скрыть значение абсолютного угла точки";
+inline constexpr std::string_view kPointsRelative = "&Относительный угол";
+inline constexpr std::string_view kPointsRelativeHint =
+    "Показать / скрыть значение относительного угла точки";
+inline constexpr std::string_view kPointsRemark = "&Комментарий";
+inline constexpr std::string_view kPointsRemarkHint = "Показать / скрыть комментарий точки";
+inline constexpr std::string_view kPointsAxisValue = "Значение &вертикальной оси";
+inline constexpr std::string_view kPointsAxisValueHint =
+    "Показать / скрыть позицию точки в координатах заданной вертикальной оси";
+inline constexpr std::string_view kPointsAxis = "В&ертикальная ось";
+inline constexpr std::string_view kPointsAxisHint =
+    "Выберете вертикальную ось, используемую для расчета позиции точки в координатах оси";
+inline constexpr std::string_view kPointsNoAxis = "&Не использовать";
+inline constexpr std::string_view kPointsNoAxisHint =
+    "Не связывать точку, с какой либо вертикальной осью";
+inline constexpr std::string_view kPointsColor = "&Цвет фона точки…";
+inline constexpr std::string_view kPointsColorHint = "Выберите цвет фона точки";
+inline constexpr std::string_view kPointsAxisColor = "&Использовать цвет оси";
+inline constexpr std::string_view kPointsAxisColorHint =
+    "Разрешить / запретить использовать в качестве цвета фона точки цвет выбранной вертикальной "
+    "оси";
+inline constexpr std::string_view kPointsDefaults = "&Настройка по умолчанию…";
+inline constexpr std::string_view kPointsDefaultsHint =
+    "Открыть окно настройки параметров последующих добавляемых точек (настройка используемая по "
+    "умолчанию)";
+inline constexpr std::string_view kPointDialogCaption = "Настройка параметров точки";
+inline constexpr std::string_view kPointDialogShow = "Показывать  ";
+inline constexpr std::string_view kPointDialogAbsolute = "Абсолютный угол";
+inline constexpr std::string_view kPointDialogRelative = "Относительный угол";
+inline constexpr std::string_view kPointDialogRemark = "Комментарий";
+inline constexpr std::string_view kPointDialogAxisValue = "Значение вертикальной оси";
+inline constexpr std::string_view kPointDialogCorner = "Местоположение:";
+inline constexpr std::string_view kPointDialogCornerHint =
+    "Выберете местоположение блока значений относительного соответствующей точки";
+// Indexed by the text corner 0 ... 3.
+inline constexpr std::string_view kPointCorners[] = {"Вверху слева", "Вверху справа",
+                                                     "Внизу справа", "Внизу слева"};
+inline constexpr std::string_view kPointDialogRemarkLabel = "Комментарий:";
+inline constexpr std::string_view kPointDialogRemarkHint =
+    "Задайте комментарий точки, например, кратко описывающий характерный участок сигнала";
+inline constexpr std::string_view kPointDialogAxis = "Вертикальная ось:";
+inline constexpr std::string_view kPointDialogNoAxis = "Не использовать";
+inline constexpr std::string_view kPointDialogColor = "Цвет фона точки:";
+inline constexpr std::string_view kPointDialogOtherColors = "Другие цвета…";
+inline constexpr std::string_view kPointDialogDefaultColor = "По умолчанию";
+inline constexpr std::string_view kPointDialogAxisColor = "Цвет оси";
+inline constexpr std::string_view kPointDialogBackground = "Фон";
+inline constexpr std::string_view kPointDialogBackgroundHint =
+    "Разрешить / запретить прорисовывать фон точки";
+inline constexpr std::string_view kPointDialogUseAsDefault = "Использовать по умолчанию";
+inline constexpr std::string_view kPointDialogUseAsDefaultHint =
+    "Использовать текущие настройки по умолчанию для последующих добавляемых точек";
+inline constexpr std::string_view kPointDialogApplyAll = "Применить ко всем";
+inline constexpr std::string_view kPointDialogApplyAllHint =
+    "Применить текущие настройки для всех ранее добавленных точек";
+inline constexpr std::string_view kPointDialogOkHint =
+    "Сохранить все внесенные изменения и закрыть окно настройки";
+inline constexpr std::string_view kPointDialogCancel = "Отмена";
+inline constexpr std::string_view kPointDialogCancelHint =
+    "Отменить все внесенные изменения и закрыть окно настройки";
+
+// "Выберете "<axis>" в качестве источника при расчете вертикальной позиции точки".
+std::string pointAxisHint(std::string_view axis);
+
 // "Показать / скрыть разметку для цилиндра номер N".
 std::string cylinderMarkHint(int cylinder);
 

@@ -124,17 +124,27 @@ void setSparkAngle(RulerState& s, double degrees) {
     s.SparkAngle = degrees;
 }
 
-RulerPoint newControlPoint(const PointDefaults& d, double angle) {
-    RulerPoint p;
-    p.position = angle;
+PointDefaults defaultsOf(const RulerPoint& p) {
+    return {p.showAbsolute, p.showRelative, p.showAxisValue, p.showRemark,    p.channel,
+            p.labelCorner,  p.color,        p.defaultColor,  p.drawBackground};
+}
+
+void applyDefaults(const PointDefaults& d, RulerPoint& p) {
     p.showAbsolute = d.PtVisibleAbsValue;
     p.showRelative = d.PtVisibleRelValue;
     p.showAxisValue = d.PtVisibleAxisValue;
     p.showRemark = d.PtVisibleRemark;
     p.channel = d.PtAxisIndex;
-    p.labelCorner = static_cast<std::uint8_t>(d.PtTextCorner);
+    p.labelCorner = static_cast<std::uint8_t>(std::clamp(d.PtTextCorner, 0, 3));
     p.color = d.PtColor;
+    p.defaultColor = d.PtColorAsAxis;
     p.drawBackground = d.PtTextBgDraw;
+}
+
+RulerPoint newControlPoint(const PointDefaults& d, double angle) {
+    RulerPoint p;
+    p.position = angle;
+    applyDefaults(d, p);
     return p;
 }
 

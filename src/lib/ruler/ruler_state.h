@@ -181,6 +181,10 @@ void setSparkAngle(RulerState& s, double degrees);
 
 // A control point at `angle` with the defaults for new points.
 RulerPoint newControlPoint(const PointDefaults& defaults, double angle);
+// A point's settings as the defaults for new points, and the defaults given to a point (its
+// angle, value and comment stay).
+PointDefaults defaultsOf(const RulerPoint& p);
+void applyDefaults(const PointDefaults& d, RulerPoint& p);
 
 // A double click on the strip adds a control point at the clicked angle with the defaults for
 // new points, while points are enabled and neither Alt nor Ctrl is held. False when refused.
