@@ -112,9 +112,9 @@ double EngineSignals::crankVolts(double angle) const {
     const double wheel = std::fmod(angle - kFirstToothCentre + kToothPitch / 2 + 720.0, 360.0);
     const int tooth = static_cast<int>(wheel / kToothPitch);
     if (scenario_.crankSensor == CrankSensorKind::Hall) {
-        // High over the middle half of each present tooth's pitch.
+        // High over the first half of each present tooth's pitch: it falls at the tooth's angle.
         const double x = wheel / kToothPitch - tooth;
-        return tooth < kPresentTeeth && x >= 0.25 && x < 0.75 ? kHallVolts : kHallLowVolts;
+        return tooth < kPresentTeeth && x < 0.5 ? kHallVolts : kHallLowVolts;
     }
     if (tooth < kPresentTeeth) {
         const double x = wheel / kToothPitch - tooth;
