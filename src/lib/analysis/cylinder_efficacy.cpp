@@ -77,7 +77,8 @@ EfficacyBars cylinderEfficacy(const CrankAngle& crank, const std::vector<SeriesP
         const double s = kCycleDegrees / duration;
         const double s0 = c == 0 ? s : previousSpeed;
         previousSpeed = s;
-        const bool idle = s >= kIdleLow && s <= kIdleHigh && std::fabs(s - s0) / s < kIdleSteadyShare;
+        const bool idle =
+            s >= kIdleLow && s <= kIdleHigh && std::fabs(s - s0) / s < kIdleSteadyShare;
         const bool load = s >= kLoadLow && s <= kLoadHigh && (s - s0) / s > 0;
         const bool down = start >= runDown.from && start <= runDown.to;
         bars.idleCycles += idle;

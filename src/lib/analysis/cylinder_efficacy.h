@@ -18,7 +18,7 @@ struct SeriesPoint {
 
 struct CylinderEfficacy {
     int cylinder = 0;
-    std::vector<SeriesPoint> acceleration; // per cycle at its top dead centre, deg/s² / 1000
+    std::vector<SeriesPoint> acceleration;      // per cycle at its top dead centre, deg/s² / 1000
     double idle = 0, load = 0, compression = 0; // per cent
 };
 

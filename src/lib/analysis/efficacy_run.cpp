@@ -63,9 +63,8 @@ Status checkEfficacy(const EfficacyChecks& checks) {
     return {};
 }
 
-Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input,
-                                       const EfficacySettings& settings, std::stop_token stop,
-                                       WorkProgress::Report report) {
+Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input, const EfficacySettings& settings,
+                                       std::stop_token stop, WorkProgress::Report report) {
     if (static_cast<double>(input.crank.size()) < input.fs * kShortestEfficacySeconds)
         return failure(efficacy_text::kNotEnoughData);
     const std::size_t n = settings.order.size();
@@ -110,8 +109,7 @@ Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input,
                                 markAngle + out.advance, input.fs);
     out.ring = ring->text;
     const double span = (teeth->back() - teeth->front()) / input.fs;
-    out.rpm = span > 0 ? (crank.toothAngle(teeth->size() - 1) - crank.toothAngle(0)) / 6 / span
-                       : 0;
+    out.rpm = span > 0 ? (crank.toothAngle(teeth->size() - 1) - crank.toothAngle(0)) / 6 / span : 0;
     out.teeth = teeth->size();
     out.marks = std::move(*marks);
     return out;

@@ -24,8 +24,8 @@ namespace harvik::analysis {
 
 struct EfficacySettings {
     std::vector<std::uint8_t> order{1, 3, 4, 2}; // firing order, its length the cylinder count
-    int syncCylinder = 1;        // the cylinder whose mark the sync channel carries
-    double advance = 0;          // degrees from the mark to that cylinder's top dead centre
+    int syncCylinder = 1;                        // the cylinder whose mark the sync channel carries
+    double advance = 0;            // degrees from the mark to that cylinder's top dead centre
     bool automaticAdvance = false; // on a 60-2 ring, the advance from the ring
 };
 
@@ -63,8 +63,7 @@ struct EfficacyChecks {
 inline constexpr double kShortestEfficacySeconds = 0.15;
 
 // Progress counts one step per crank sample and, when the marks are searched, one per L sample.
-Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input,
-                                       const EfficacySettings& settings,
+Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input, const EfficacySettings& settings,
                                        std::stop_token stop = {},
                                        WorkProgress::Report progress = {});
 

@@ -10,7 +10,7 @@ namespace harvik::analysis {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
-constexpr double kStartPeriodSeconds = 0.15;          // 800 rpm
+constexpr double kStartPeriodSeconds = 0.15;            // 800 rpm
 constexpr double kShortestPeriodSeconds = 0.0857142857; // two revolutions at 1400 rpm
 
 SyncPulseRules markRules(double fs, int cylinders) {
@@ -114,8 +114,8 @@ std::size_t firstMark(const std::vector<SyncPulse>& p, std::size_t count, double
 
 } // namespace
 
-Result<std::vector<double>> findFirstCylinderMarks(std::span<const std::uint8_t> l,
-                                                   bool analogue, double fs, int cylinders,
+Result<std::vector<double>> findFirstCylinderMarks(std::span<const std::uint8_t> l, bool analogue,
+                                                   double fs, int cylinders,
                                                    WorkProgress& progress) {
     SyncDetector detector(markRules(fs, cylinders), analogue);
     for (std::size_t from = 0; from < l.size(); from += kChunk) {

@@ -17,8 +17,8 @@ inline constexpr std::size_t kEnoughMarks = 10;
 // The marks in samples from the first of l, in time order: at least two, else the no-marks
 // text; cancelled when a stop is requested. l holds 8-bit codes (analogue) or 0 / 1 states.
 // Adds l.size() to the progress.
-Result<std::vector<double>> findFirstCylinderMarks(std::span<const std::uint8_t> l,
-                                                   bool analogue, double fs, int cylinders,
+Result<std::vector<double>> findFirstCylinderMarks(std::span<const std::uint8_t> l, bool analogue,
+                                                   double fs, int cylinders,
                                                    WorkProgress& progress);
 
 } // namespace harvik::analysis

@@ -8,7 +8,7 @@
 namespace harvik::analysis {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;          // samples between progress reports
+constexpr std::size_t kChunk = 1 << 16;            // samples between progress reports
 constexpr double kShortestHalfWaveSeconds = 25e-6; // a half-wave of a tooth lasts longer
 constexpr double kStoppedWindowSeconds = 0.075;    // the engine stopped: mostly noise band in it
 constexpr double kSquareShare = 0.05;              // Hall: fewer samples between the 20 % levels

@@ -15,7 +15,7 @@ constexpr int kStepsPerSegment = 256;
 // (it falls with the square of the speed: the flywheel holds more energy when faster).
 constexpr double kCompression = 0.3;
 constexpr double kEnergyAt800 = 0.3;
-constexpr double kBurnShare = 0.6; // combustion pushes over the first 60 % of the stroke
+constexpr double kBurnShare = 0.6;       // combustion pushes over the first 60 % of the stroke
 constexpr double kMostEnergySwing = 0.8; // keeps the squared speed well above zero
 
 struct CylinderTorque {
@@ -77,8 +77,8 @@ std::vector<double> stepSpeeds(const EngineScenario& scenario) {
         }
     }
     const auto [low, high] = std::minmax_element(energy.begin(), energy.end());
-    const double mean = std::accumulate(energy.begin(), energy.end(), 0.0) /
-                        static_cast<double>(energy.size());
+    const double mean =
+        std::accumulate(energy.begin(), energy.end(), 0.0) / static_cast<double>(energy.size());
     double scale = kEnergyAt800 * std::pow(800.0 / scenario.rpm, 2);
     if (*high > *low)
         scale = std::min(scale, kMostEnergySwing / (*high - *low));

@@ -47,7 +47,7 @@ struct EngineScenario {
     int faultCylinder = 0;    // cylinder number carrying the fault, 0 = none
     int pressureCylinder = 1; // cylinder whose pressure the pressure sensor reads
     int injectorCylinder = 1; // cylinder whose injector the injector input sees
-    bool cranking = false; // the starter turns the engine, nothing burns
+    bool cranking = false;    // the starter turns the engine, nothing burns
     CrankSensorKind crankSensor = CrankSensorKind::Inductive;
     std::uint64_t noiseSeed = 1;
     double noiseLevel = 1.0; // scales every signal's own noise; 0 gives clean signals
