@@ -77,10 +77,9 @@ TEST(ScenarioParse, RejectsBadSpecs) {
 }
 
 TEST(ScenarioParse, CrankingAndTheCrankSensorKind) {
-    const auto crank = parseScenario("crank4");
+    const auto crank = parseScenario("idle4,cranking=1,rpm=220");
     ASSERT_TRUE(crank.ok());
     EXPECT_TRUE(crank->cranking);
-    EXPECT_EQ(crank->rpm, 220);
     EXPECT_EQ(crank->crankSensor, CrankSensorKind::Inductive);
     const auto hall = parseScenario("idle4,cranking=1,crank=hall,rpm=250");
     ASSERT_TRUE(hall.ok());
@@ -298,7 +297,7 @@ TEST(CrankSpeed, AWeakCylinderSlowsTheCrankInItsStrokeAndTheOthersSpeedItUp) {
 }
 
 TEST(CrankSpeed, CrankingRipplesWithTheCompressionOfEachCylinder) {
-    const EngineSignals s = signalsFor("crank4,noise=0");
+    const EngineSignals s = signalsFor("idle4,cranking=1,rpm=220,noise=0");
     EXPECT_NEAR(s.timing().cycleSeconds(), 120.0 / 220, 1e-9);
     const SpeedRange r = speedRange(s);
     // A starter's speed dips by tens of rpm into every compression.
@@ -307,7 +306,7 @@ TEST(CrankSpeed, CrankingRipplesWithTheCompressionOfEachCylinder) {
     EXPECT_NEAR(std::fmod(r.lowestAngle + 5, 180.0), 5, 5) << "slowest at a top dead centre";
 
     // A cylinder with low compression brakes the crank less before its top dead centre.
-    const EngineSignals weak = signalsFor("crank4,noise=0,compression=2");
+    const EngineSignals weak = signalsFor("idle4,cranking=1,rpm=220,noise=0,compression=2");
     const auto dip = [&](int cylinder) {
         const double tdc = weak.topDeadCentre(cylinder);
         return rpmAt(weak, tdc - 90) - rpmAt(weak, tdc);

@@ -90,7 +90,7 @@ Result<EfficacyResult> analyseEfficacy(const EfficacyInput& input, const Efficac
                                                               : efficacy_text::kNoMarks));
     if (!input.cycleMarkers && marks->size() < kEnoughMarks)
         out.warnings.emplace_back(efficacy_text::kFewMarks);
-    auto ring = calibrateRing(*teeth, *marks, input.fs);
+    auto ring = calibrateRing(*teeth, *marks, input.fs, settings.ringTeeth);
     if (!ring)
         return ring.failure();
     if (!ring->calibrated)

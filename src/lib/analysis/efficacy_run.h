@@ -27,6 +27,7 @@ struct EfficacySettings {
     int syncCylinder = 1;                        // the cylinder whose mark the sync channel carries
     double advance = 0;            // degrees from the mark to that cylinder's top dead centre
     bool automaticAdvance = false; // on a 60-2 ring, the advance from the ring
+    int ringTeeth = 0;             // present teeth per revolution when known; 0: counted
 };
 
 struct EfficacyInput {

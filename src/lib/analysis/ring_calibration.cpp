@@ -93,15 +93,18 @@ std::vector<double> nominalAngles(std::span<const double> teeth, std::size_t a, 
 } // namespace
 
 Result<CrankRing> calibrateRing(std::span<const double> teeth, std::span<const double> marks,
-                                double fs) {
+                                double fs, int presentTeeth) {
     const Error unknown = Error::badInput(std::string(efficacy_text::kUnknownRing));
     if (teeth.size() < 2 || marks.size() < 2)
         return unknown;
     CrankRing ring;
     ring.firstInterval = intervalOf(teeth, marks.front());
     const std::size_t last = intervalOf(teeth, marks.back());
-    ring.teeth = static_cast<int>(std::nearbyint(static_cast<double>(last - ring.firstInterval) /
-                                                 static_cast<double>(marks.size() - 1) / 2));
+    ring.teeth =
+        presentTeeth > 0
+            ? presentTeeth
+            : static_cast<int>(std::nearbyint(static_cast<double>(last - ring.firstInterval) /
+                                              static_cast<double>(marks.size() - 1) / 2));
     const auto n = static_cast<std::size_t>(std::max(ring.teeth, 0));
     if (n < 2 || ring.firstInterval + n >= teeth.size())
         return unknown;

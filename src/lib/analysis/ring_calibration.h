@@ -23,8 +23,9 @@ struct CrankRing {
 };
 
 // teeth and marks in samples (time order, the marks within the teeth), fs in samples per
-// second. Fails with the unknown-ring text when no pitch is found.
+// second; presentTeeth: the teeth per revolution when known, 0 to count them between the marks
+// (two revolutions from mark to mark). Fails with the unknown-ring text when no pitch is found.
 Result<CrankRing> calibrateRing(std::span<const double> teeth, std::span<const double> marks,
-                                double fs);
+                                double fs, int presentTeeth = 0);
 
 } // namespace harvik::analysis

@@ -14,7 +14,6 @@ struct NamedScenario {
     std::string_view order;
     CylinderFault fault;
     int faultCylinder;
-    bool cranking = false;
 };
 
 constexpr std::array kNamedScenarios{
@@ -26,7 +25,6 @@ constexpr std::array kNamedScenarios{
     NamedScenario{"weakspark4", 800, "1-3-4-2", CylinderFault::WeakSpark, 2},
     NamedScenario{"compression4", 800, "1-3-4-2", CylinderFault::LowCompression, 4},
     NamedScenario{"slow4", 800, "1-3-4-2", CylinderFault::SlowCylinder, 3},
-    NamedScenario{"crank4", 220, "1-3-4-2", CylinderFault::None, 0, true},
 };
 
 struct FaultKey {
@@ -143,7 +141,6 @@ Result<EngineScenario> parseScenario(std::string_view spec) {
     s.firingOrder = parseFiringOrder(named->order).value();
     s.fault = named->fault;
     s.faultCylinder = named->faultCylinder;
-    s.cranking = named->cranking;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (Status applied = applySetting(s, parts[i]); !applied)
             return applied.failure();
