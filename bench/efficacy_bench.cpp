@@ -63,7 +63,8 @@ BENCHMARK(BM_ToothDetection)->Arg(1'000'000)->Arg(kMostSamples)->Unit(benchmark:
 void BM_EfficacyRun(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const analysis::EfficacyInput input{std::span(samples().crank.data(), n),
-                                        std::span(samples().mark.data(), n), false, kRate};
+                                        std::span(samples().mark.data(), n), false, kRate,
+                                        std::nullopt};
     for (auto _ : state) {
         auto result = analysis::analyseEfficacy(input, {});
         if (!result)
