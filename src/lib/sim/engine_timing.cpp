@@ -14,7 +14,7 @@ constexpr int kStepsPerSegment = 256;
 // relative change of the crank's squared speed per unit of torque over one segment at 800 rpm
 // (it falls with the square of the speed: the flywheel holds more energy when faster).
 constexpr double kCompression = 0.3;
-constexpr double kEnergyAt800 = 0.3;
+constexpr double kEnergyAt800 = 0.35;
 constexpr double kBurnShare = 0.6;       // combustion pushes over the first 60 % of the stroke
 constexpr double kMostEnergySwing = 0.8; // keeps the squared speed well above zero
 
