@@ -156,7 +156,8 @@ const std::vector<Command>& commands() {
          "one recording file", kSparksOptions, runSparks},
         {"efficacy",
          "efficacy FILE [--crank N] [--variant idle|load|compression] [--order 1-3-4-2] "
-         "[--teeth T --missing M] [--from N --to M] [--json]",
+         "[--sync-cylinder N] [--advance DEGREES | --auto-advance] [--teeth T --missing M] "
+         "[--m1 N --m2 N] [--from N --to M] [--json]",
          "one recording file", kEfficacyOptions, runEfficacy},
         {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
          "one recording file", kMarkersOptions, runMarkers},
