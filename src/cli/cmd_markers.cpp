@@ -6,7 +6,7 @@
 // 1 us ... 10 s); channels [{channel (1-8 or "L"), m1, m2, m12 (m2 - m1)}] in the order listed.
 #include "chart/marker_readout.h"
 #include "cli/args.h"
-#include "cli/channel_args.h"
+#include "cli/channel_columns.h"
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/recording_samples.h"
@@ -36,29 +36,6 @@ int exponentFor(double t1, double t2) {
     return std::clamp(exponent, -9, 3);
 }
 
-// The columns of `values` the listed channels are; an error names a channel not recorded.
-Result<std::vector<std::size_t>> columnsOf(const ChannelValues& values, const Args& args) {
-    const auto& recorded = values.channels();
-    if (!args.option("channels")) {
-        std::vector<std::size_t> all(recorded.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = i;
-        return all;
-    }
-    auto listed = parseChannelList(args);
-    if (!listed)
-        return listed.failure();
-    std::vector<std::size_t> columns;
-    for (const std::size_t ch : *listed) {
-        const auto at = std::find(recorded.begin(), recorded.end(), ch);
-        if (at == recorded.end())
-            return Error::badInput("channel " + channelName(static_cast<std::uint8_t>(ch)) +
-                                   " is not in the recording");
-        columns.push_back(static_cast<std::size_t>(at - recorded.begin()));
-    }
-    return columns;
-}
-
 // Every channel's value at the sample nearest to `seconds` (the first or last sample outside).
 Result<std::vector<double>> valuesAt(ChannelValues& values, double seconds) {
     const double index = std::clamp(roundEven(values.indexOf(seconds)), 0.0,
@@ -83,10 +60,7 @@ void printJson(const chart::MarkerInterval& interval, const std::vector<ChannelR
     json.key("channels").beginArray();
     for (const ChannelReading& r : rows) {
         json.beginObject().key("channel");
-        if (r.channel == kInputLChannel)
-            json.value("L");
-        else
-            json.value(unsigned{r.channel} + 1u);
+        writeChannelJson(json, r.channel);
         json.key("m1").value(r.m1).key("m2").value(r.m2).key("m12").value(r.m2 - r.m1);
         json.endObject();
     }
@@ -119,7 +93,7 @@ int runMarkers(const Args& args) {
         return fail(values.error());
     if ((*values)->samples() == 0)
         return fail("the recording holds no samples");
-    auto columns = columnsOf(**values, args);
+    auto columns = listedColumns(**values, args);
     if (!columns)
         return fail(columns.error());
     auto at1 = valuesAt(**values, *t1);

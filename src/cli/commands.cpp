@@ -16,6 +16,8 @@ constexpr OptionHelp kRanges{"ranges", "LIST",
 constexpr OptionHelp kRate{"rate", "HZ", "samples per second per channel, as asked"};
 constexpr OptionHelp kPreTrigger{"pre-trigger", "N", "samples before the trigger"};
 constexpr OptionHelp kEdge{"edge", "rising|falling", "the trigger edge (default rising)"};
+constexpr OptionHelp kRecordedChannels{
+    "channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"};
 
 constexpr OptionHelp kStartCommandOptions[] = {
     {"mode", "scope|probe|stream", "what the device is to do"},
@@ -103,9 +105,30 @@ constexpr OptionHelp kEfficacyOptions[] = {
 constexpr OptionHelp kMarkersOptions[] = {
     {"t1", "SECONDS", "marker 1, seconds from the trigger"},
     {"t2", "SECONDS", "marker 2, seconds from the trigger"},
-    {"channels", "LIST", "channels 1-8 and L, comma-separated (default: every recorded one)"},
+    kRecordedChannels,
     kJson,
 };
+constexpr OptionHelp kRulerOptions[] = {
+    {"method", "pressure|piezo|crank|mark|max-mean|max-peak",
+     "how the ruler is fitted: pressure peaks, piezo pulsations, crank-sensor teeth, "
+     "first-cylinder "
+     "marks, or its ends to the nearest maxima (mean or peak)"},
+    {"channel", "CH",
+     "the channel 1-8 or L (default 5; piezo 6, crank 1, mark L, as the simulator wires them)"},
+    {"teeth", "T", "crank sensor: teeth of the wheel, gap included (default 60; 0 = not set)"},
+    {"missing", "M", "crank sensor: missing teeth (default 2)"},
+    {"tdc-tooth", "K",
+     "crank sensor: the tooth at top dead centre, from 1 after the gap (default 20)"},
+    {"order", "1-3-4-2", "the firing order (piezo: 720 / cylinders between events)"},
+    {"advance", "DEG", "the spark advance (mark: the marks come this early; default 0)"},
+    {"minimum", "DEG", "the ruler's angle at its start (default 0)"},
+    {"maximum", "DEG", "the ruler's angle at its end (default 720)"},
+    kFrom,
+    kTo,
+    kFrame,
+    kJson,
+};
+constexpr OptionHelp kMeasureOptions[] = {kRecordedChannels, kFrom, kTo, kFrame, kJson};
 #ifdef HARVIK_CLI_RENDER
 constexpr OptionHelp kRenderOptions[] = {
     {"o", "OUT.png", "the picture"},
@@ -161,6 +184,13 @@ const std::vector<Command>& commands() {
          "one recording file", kEfficacyOptions, runEfficacy},
         {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
          "one recording file", kMarkersOptions, runMarkers},
+        {"ruler",
+         "ruler FILE --method pressure|piezo|crank|mark|max-mean|max-peak [--channel CH] "
+         "[--teeth T --missing M --tdc-tooth K] [--order 1-3-4-2] [--advance DEG] "
+         "[--minimum DEG --maximum DEG] [--from N --to M] [--frame K] [--json]",
+         "one recording file", kRulerOptions, runRuler},
+        {"measure", "measure FILE [--channels LIST] [--from N --to M] [--frame K] [--json]",
+         "one recording file", kMeasureOptions, runMeasure},
 #ifdef HARVIK_CLI_RENDER
         {"render", "render FILE -o OUT.png [--width W --height H] [--from N --to M] [--frame K]",
          "one recording file", kRenderOptions, runRender},

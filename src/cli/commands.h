@@ -42,6 +42,8 @@ int runRecover(const Args& args);
 int runSparks(const Args& args);
 int runEfficacy(const Args& args);
 int runMarkers(const Args& args);
+int runRuler(const Args& args);
+int runMeasure(const Args& args);
 #ifdef HARVIK_CLI_RENDER
 int runRender(const Args& args);
 #endif

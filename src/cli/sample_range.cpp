@@ -2,7 +2,8 @@
 
 namespace harvik::cli {
 
-Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required) {
+Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required,
+                              bool emptyAllowed) {
     const auto from = args.option("from");
     const auto to = args.option("to");
     if (required && (!from || !to))
@@ -20,7 +21,8 @@ Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool requ
             return m.failure();
         span.to = *m;
     }
-    if (span.from >= span.to || span.to > samples)
+    const bool outOfOrder = emptyAllowed ? span.from > span.to : span.from >= span.to;
+    if (outOfOrder || span.to > samples)
         return Error::badInput("--from " + std::to_string(span.from) + " --to " +
                                std::to_string(span.to) +
                                ": the range must hold samples between 0 and " +
@@ -38,7 +40,8 @@ Status applyFrameOption(const Args& args, OpenedRecording& recording) {
     return showFrame(recording, *k);
 }
 
-Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args) {
+Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args,
+                                         bool emptyAllowed) {
     auto opened = openRecording(file);
     if (!opened)
         return opened.failure();
@@ -50,7 +53,7 @@ Result<RecordingSelection> openSelection(const std::filesystem::path& file, cons
     if (!values)
         return values.failure();
     selection.values = std::move(*values);
-    auto span = sampleSpan(args, selection.values->samples(), false);
+    auto span = sampleSpan(args, selection.values->samples(), false, emptyAllowed);
     if (!span)
         return span.failure();
     selection.span = *span;

@@ -19,8 +19,9 @@ struct SampleSpan {
 };
 
 // --from and --to within a recording of `samples` samples; when not required, a missing end is
-// 0 or `samples`. The range must hold at least one sample.
-Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required);
+// 0 or `samples`. The range must hold at least one sample unless `emptyAllowed`.
+Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required,
+                              bool emptyAllowed = false);
 
 // With --frame K, shows frame K of a frame recording; without it, the frame shown stays.
 [[nodiscard]] Status applyFrameOption(const Args& args, OpenedRecording& recording);
@@ -33,6 +34,7 @@ struct RecordingSelection {
     SampleSpan span;
 };
 
-Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args);
+Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args,
+                                         bool emptyAllowed = false);
 
 } // namespace harvik::cli

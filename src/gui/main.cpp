@@ -1,5 +1,6 @@
 // Harvik: the desktop application.
 #include "acquisition/sidecar.h"
+#include "app/car_selection.h"
 #include "app/command_line.h"
 #include "connection/transport_choice.h"
 #include "gui/analysis/sec_options_keeper.h"
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
                                         paths.dataPath("Remark"), &window);
     window.setCommentWindowShower([&comments] { comments.show(); });
     harvik::gui::SecOptionsKeeper secOptions(window.notifications(), window.configuration());
+    // The car table and the current car, loaded and written with the settings.
+    harvik::app::CarSelection cars(
+        window.notifications(), paths.dataPath("Options"),
+        [](const std::string& message) { std::fprintf(stderr, "harvik: %s\n", message.c_str()); });
     harvik::gui::RecordingCommands recordingCommands(window, record, &comments, &catalogues, paths);
     files = &recordingCommands;
     window.panels().setFactory(harvik::gui::Panel::Oscilloscope, [&] {
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
             window.refreshActionStates();
         };
         context.debug = window.debugMode();
+        context.cars = &cars;
         context.mainSettings = [&window]() -> const harvik::app::MainSettings& {
             return window.settings();
         };

@@ -30,7 +30,7 @@ void band(P& p, double start, double end) {
 }
 
 // A tool in the band 20 ... 60 on the right side, Shift 0.3, Drift 5, Scale 0.5, alone on its
-// chart; the owner's events are logged.
+// chart, its trace showing 10 ... 100; the owner's events are logged.
 class AxisKeys : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,6 +43,9 @@ protected:
         tool.load(p);
         tool.Enabled = true;
         tool.Inverted = false;
+        tool.VisibleValues = [] {
+            return AxisLimits{10, 100};
+        };
         tool.Events.OnShortCut = [this](AxisControl&, const std::string& key, bool&) {
             log.push_back("key " + key);
         };
@@ -111,6 +114,11 @@ TEST_F(AxisKeys, EveryKey) {
         {alt(keys::PageUp), "Alt+PgUp",
          [](P& p) {
              band(p, 0, 100);
+         }},
+        // Scale 0.5 spans 100: the axis -70 ... 30 without drift is centred on 55.
+        {shiftAlt('F'), "Shift+Alt+F",
+         [](P& p) {
+             p.Drift = 75;
          }},
         {alt('Z'), "Alt+Z",
          [](P& p) {
@@ -302,7 +310,7 @@ TEST_F(AxisKeys, WhatStopsAKey) {
 
 TEST(AxisMenus, BasicMenuEntries) {
     const auto menu = basicMenu();
-    ASSERT_EQ(menu.size(), 18u);
+    ASSERT_EQ(menu.size(), 19u);
     const std::string all(kApplyToAllHint);
     struct Case {
         std::size_t index;
@@ -321,9 +329,12 @@ TEST(AxisMenus, BasicMenuEntries) {
          "Показать / скрыть информацию о параметрах сигнала под маркерами" + all},
         {13, BasicMenuItem::bmStretch, "Растянуть &ось", "Alt+PgUp",
          "Максимально растянуть выбранную ось и сжать до минимума прочие видимые оси"},
-        {15, BasicMenuItem::bmWidth, "&Толщина линии", "", "Выберите толщину линии графика"},
-        {16, BasicMenuItem::bmColor, "&Цвет…", "", "Выберите цвет оси и графика"},
-        {17, BasicMenuItem::bmSetup, "&Настройка…", "", "Открыть окно настройки"},
+        {14, BasicMenuItem::bmFit, "&Вписать сигнал", "Shift+Alt+F",
+         "Подобрать масштаб и смещение оси так, чтобы видимый сигнал занимал 90 % её полосы (с "
+         "Ctrl - для всех осей)"},
+        {16, BasicMenuItem::bmWidth, "&Толщина линии", "", "Выберите толщину линии графика"},
+        {17, BasicMenuItem::bmColor, "&Цвет…", "", "Выберите цвет оси и графика"},
+        {18, BasicMenuItem::bmSetup, "&Настройка…", "", "Открыть окно настройки"},
     };
     for (const Case& c : cases) {
         const AxisMenuEntry& e = menu[c.index];
@@ -332,9 +343,9 @@ TEST(AxisMenus, BasicMenuEntries) {
         EXPECT_EQ(e.Key, c.key) << c.caption;
         EXPECT_EQ(e.Hint, c.hint) << c.caption;
     }
-    for (std::size_t i : {6u, 9u, 12u, 14u})
+    for (std::size_t i : {6u, 9u, 12u, 15u})
         EXPECT_TRUE(menu[i].separator()) << i;
-    const auto& widths = menu[15].Sub;
+    const auto& widths = menu[16].Sub;
     ASSERT_EQ(widths.size(), 5u);
     EXPECT_EQ(widths[2].Id, static_cast<int>(BasicMenuItem::bmWidth3));
     EXPECT_EQ(widths[2].Caption, "3 px");
@@ -455,6 +466,23 @@ TEST_F(AxisMenusForAll, OnlyOfferedCommandsAct) {
     EXPECT_TRUE(a.flag(AxisFlag::VisibleGrid));
     EXPECT_EQ(b.props().Color, kAxisRed);
     EXPECT_EQ(setups, 1);
+
+    // Fit: each fits its own trace; one without a trace in view stays.
+    a.VisibleValues = [] {
+        return AxisLimits{-45, 45};
+    };
+    c.VisibleValues = [] {
+        return AxisLimits{0, 9}; // a tenth of the range at most: scale 0.1
+    };
+    const AxisControlProperties before = b.props();
+    applyBasicItem(b, BasicMenuItem::bmFit, true, peers);
+    EXPECT_DOUBLE_EQ(a.limits().Minimum, -50);
+    EXPECT_DOUBLE_EQ(a.limits().Maximum, 50);
+    EXPECT_EQ(b.props(), before);
+    EXPECT_DOUBLE_EQ(c.limits().Minimum, -5.5);
+    EXPECT_DOUBLE_EQ(c.limits().Maximum, 14.5);
+    applyBasicItem(b, BasicMenuItem::bmFit, false, peers); // nothing in view: nothing
+    EXPECT_DOUBLE_EQ(a.limits().Maximum, 50);
 
     // Stretch takes the visible ones only: c keeps its band.
     applyBasicItem(b, BasicMenuItem::bmStretch, true, peers);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace harvik::chart {
 namespace {
@@ -29,6 +31,45 @@ TEST(AxisLimits, FromRangeShiftDriftScale) {
     const AxisLimits nominal = axisLimits(-3.3, 7.7, 0.5, 0, 1);
     EXPECT_EQ(nominal.Minimum, -3.3);
     EXPECT_EQ(nominal.Maximum, 7.7);
+}
+
+TEST(AxisFit, TheTraceFillsNinetyPercentCentred) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double shift, scale; // of the nominal range -100 ... 100
+        double low, high;
+        std::optional<AxisLimits> fitted;
+    };
+    const Case cases[] = {
+        {"a trace of half the range", 0.5, 1, 10, 100, AxisLimits{5, 105}},
+        {"the zero shift stays", 0.2, 1, 10, 100, AxisLimits{5, 105}},
+        // The same trace negated (an inverted channel): the limits mirror.
+        {"a negated trace", 0.8, 0.3, -100, -10, AxisLimits{-105, -5}},
+        {"wider than the nominal range: scale 1", 0.5, 0.5, -300, 500, AxisLimits{0, 200}},
+        {"narrower than a tenth: scale 0.1", 0.5, 1, 1, 2, AxisLimits{-8.5, 11.5}},
+        {"a constant keeps its scale", 0.5, 0.25, 3, 3, AxisLimits{-22, 28}},
+        {"no values", 0.5, 1, nan, nan, std::nullopt},
+        {"low above high", 0.5, 1, 5, 4, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        AxisControlProperties p;
+        p.Shift = c.shift;
+        p.Scale = c.scale;
+        p.Drift = 40; // replaced
+        const auto fit = fitToSignal(p, c.low, c.high);
+        ASSERT_EQ(fit.has_value(), c.fitted.has_value()) << c.what;
+        if (!fit)
+            continue;
+        EXPECT_EQ(fit->Scale == c.scale, c.low == c.high) << c.what;
+        const AxisLimits l = axisLimits(p.Minimum, p.Maximum, p.Shift, fit->Drift, fit->Scale);
+        EXPECT_NEAR(l.Minimum, c.fitted->Minimum, 1e-9) << c.what;
+        EXPECT_NEAR(l.Maximum, c.fitted->Maximum, 1e-9) << c.what;
+    }
+    AxisControlProperties broken;
+    broken.Minimum = 5;
+    broken.Maximum = 5;
+    EXPECT_FALSE(fitToSignal(broken, 0, 1));
 }
 
 class AxisControlChanges : public ::testing::Test {
@@ -105,10 +146,12 @@ TEST_F(AxisControlChanges, LoadMakesTheOriginalSet) {
     tool.load(loaded);
     EXPECT_EQ(codes.size(), static_cast<std::size_t>(kActxPropertyCount));
     EXPECT_EQ(tool.props().Minimum, 5);
+    EXPECT_FALSE(tool.rangeValid()); // kept, but not to be drawn
     EXPECT_EQ(tool.original().Caption, "U1");
 
     loaded.Minimum = -1;
     tool.load(loaded);
+    EXPECT_TRUE(tool.rangeValid());
     tool.setBand({0, 100});
     tool.setShift(0.9);
     tool.setFlag(AxisFlag::VisibleLabel, true);

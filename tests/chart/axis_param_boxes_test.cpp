@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,8 @@ TEST(SignalParams, PulseTiming) {
     spiked.y[44] = spiked.y[45] = 1; // two samples inside a low stretch
     Signal dipped = pulses(10, 10, 6);
     dipped.y[54] = dipped.y[55] = 0; // two samples inside a high stretch
+    Signal sameTime = pulses(10, 10, 6);
+    std::fill(sameTime.x.begin(), sameTime.x.end(), 0.0);
     const Case cases[] = {
         {"square wave", pulses(10, 10, 6), ImpLevel::ilHi, 50, 50, 10 * kMs},
         {"a 2-sample spike is ignored", spiked, ImpLevel::ilHi, 50, 50, 10 * kMs},
@@ -53,6 +56,12 @@ TEST(SignalParams, PulseTiming) {
         {"rare narrow pulses", pulses(4, 196, 5, 10, 0), ImpLevel::ilHi, 5, 2, 4 * kMs},
         // Mostly high with rare dips: the threshold moves down.
         {"rare narrow dips", pulses(196, 4, 5, 10, 0), ImpLevel::ilLo, 5, 2, 4 * kMs},
+        // Each level confirmed by its last sample: that sample is already the level's last
+        // one, so the next edge follows it and no stretch comes out negative.
+        {"levels just over the debounce length", pulses(4, 4, 10), ImpLevel::ilHi, 125, 50,
+         4 * kMs},
+        // Duplicate times: no frequency or pulse length (0), the duty cycle from the counts.
+        {"duplicate times", sameTime, ImpLevel::ilHi, 0, 50, 0},
     };
     for (const Case& c : cases) {
         SignalParamCalc calc;

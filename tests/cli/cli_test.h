@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace harvik::testing {
 
 // Analogue channels 1, 4 and 6 (3 has the sensor, 0 is inverted); the trigger channel first.
@@ -16,6 +20,13 @@ inline const std::vector<std::uint8_t> kStreamOrder = {5, 0, 3};
 inline constexpr std::uint32_t kSweepLength = 600;
 inline constexpr std::int32_t kPreTrigger = 150;
 inline constexpr std::uint32_t kStreamSamples = 1000;
+
+// The number after "key": in a JSON text (NaN when the key is missing).
+inline double jsonNumber(const std::string& json, const std::string& key) {
+    const auto at = json.find("\"" + key + "\":");
+    return at == std::string::npos ? std::nan("")
+                                   : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
+}
 
 class CliTest : public test::TempDirTest {
 protected:

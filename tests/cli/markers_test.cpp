@@ -14,28 +14,8 @@ using MarkersTest = CliTest;
 
 constexpr std::uint32_t kHalfPeriod = 250; // samples: 5 ms at 50 kHz, a 100 Hz square wave
 
-// Channel 2 alone, low for the first half period, then high and low in turn; no pre-trigger,
-// so sample j is at j / rate seconds.
-Sweep squareWave() {
-    Sweep sweep = randomSweep({1}, 4 * kHalfPeriod, 0, 5);
-    for (std::uint32_t j = 0; j < sweep.header.Length; ++j) {
-        const std::uint16_t code = (j / kHalfPeriod) % 2 == 1 ? 0xC000 : 0x4000;
-        const std::size_t at = 2 * std::size_t{j} * sweep.header.GroupSize;
-        sweep.samples[at] = static_cast<std::uint8_t>(code >> 8);
-        sweep.samples[at + 1] = static_cast<std::uint8_t>(code);
-    }
-    return sweep;
-}
-
-// The number after "key": in a JSON text (NaN when the key is missing).
-double number(const std::string& json, const std::string& key) {
-    const auto at = json.find("\"" + key + "\":");
-    return at == std::string::npos ? std::nan("")
-                                   : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
-}
-
 TEST_F(MarkersTest, TwoRisingEdgesOfA100HzSquareWave) {
-    const Sweep square = squareWave();
+    const Sweep square = squareWave(kHalfPeriod, 4 * kHalfPeriod);
     ASSERT_TRUE(saveSweep(path("square.hk"), square));
     const double high = sweepValues(square).at(1)[kHalfPeriod];
     ASSERT_NE(high, sweepValues(square).at(1)[0]);
@@ -43,15 +23,15 @@ TEST_F(MarkersTest, TwoRisingEdgesOfA100HzSquareWave) {
     const CliRun run =
         cli({"markers", path("square.hk"), "--t1", "0.005", "--t2", "0.015", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_DOUBLE_EQ(number(run.out, "t1"), 0.005);
-    EXPECT_DOUBLE_EQ(number(run.out, "t2"), 0.015);
-    EXPECT_NEAR(number(run.out, "dt"), 0.01, 1e-15);
-    EXPECT_NEAR(number(run.out, "frequency"), 100, 1e-9);
+    EXPECT_DOUBLE_EQ(jsonNumber(run.out, "t1"), 0.005);
+    EXPECT_DOUBLE_EQ(jsonNumber(run.out, "t2"), 0.015);
+    EXPECT_NEAR(jsonNumber(run.out, "dt"), 0.01, 1e-15);
+    EXPECT_NEAR(jsonNumber(run.out, "frequency"), 100, 1e-9);
     EXPECT_NE(run.out.find(",\"channels\":[{\"channel\":2,\"m1\":"), std::string::npos) << run.out;
     const std::string row = run.out.substr(run.out.find("\"channel\":2"));
-    EXPECT_DOUBLE_EQ(number(row, "m1"), high); // on the rising edge's first high sample
-    EXPECT_DOUBLE_EQ(number(row, "m2"), high);
-    EXPECT_DOUBLE_EQ(number(row, "m12"), 0);
+    EXPECT_DOUBLE_EQ(jsonNumber(row, "m1"), high); // on the rising edge's first high sample
+    EXPECT_DOUBLE_EQ(jsonNumber(row, "m2"), high);
+    EXPECT_DOUBLE_EQ(jsonNumber(row, "m12"), 0);
 
     const CliRun text = cli({"markers", path("square.hk"), "--t1", "0.005", "--t2", "0.015"});
     ASSERT_EQ(text.status, 0) << text.err;
@@ -73,14 +53,14 @@ TEST_F(MarkersTest, ValuesUnderTheMarkersAreTheNearestSamples) {
         ASSERT_NE(at, std::string::npos) << run.out;
         const std::string row = run.out.substr(at);
         const double m1 = values.at(ch)[k1], m2 = values.at(ch)[k2];
-        EXPECT_DOUBLE_EQ(number(row, "m1"), m1) << int{ch};
-        EXPECT_DOUBLE_EQ(number(row, "m2"), m2) << int{ch};
-        EXPECT_DOUBLE_EQ(number(row, "m12"), m2 - m1) << int{ch};
+        EXPECT_DOUBLE_EQ(jsonNumber(row, "m1"), m1) << int{ch};
+        EXPECT_DOUBLE_EQ(jsonNumber(row, "m2"), m2) << int{ch};
+        EXPECT_DOUBLE_EQ(jsonNumber(row, "m12"), m2 - m1) << int{ch};
     }
     EXPECT_EQ(run.out.find("\"channel\":1"), std::string::npos); // not listed
     const double dt = std::stod(std::to_string(t2)) - std::stod(std::to_string(t1));
-    EXPECT_DOUBLE_EQ(number(run.out, "dt"), dt);
-    EXPECT_DOUBLE_EQ(number(run.out, "frequency"), 1 / dt);
+    EXPECT_DOUBLE_EQ(jsonNumber(run.out, "dt"), dt);
+    EXPECT_DOUBLE_EQ(jsonNumber(run.out, "frequency"), 1 / dt);
 }
 
 TEST_F(MarkersTest, Refusals) {

@@ -82,6 +82,19 @@ inline Sweep randomSweep(const std::vector<std::uint8_t>& order, std::uint32_t l
     return sweep;
 }
 
+// Channel 2 alone, `length` samples without pre-trigger (sample j at j / kRate seconds): low
+// for the first `halfPeriod` samples, then high and low in turn.
+inline Sweep squareWave(std::uint32_t halfPeriod, std::uint32_t length) {
+    Sweep sweep = randomSweep({1}, length, 0, 5);
+    for (std::uint32_t j = 0; j < length; ++j) {
+        const std::uint16_t code = (j / halfPeriod) % 2 == 1 ? 0xC000 : 0x4000;
+        const std::size_t at = 2 * std::size_t{j} * sweep.header.GroupSize;
+        sweep.samples[at] = static_cast<std::uint8_t>(code >> 8);
+        sweep.samples[at + 1] = static_cast<std::uint8_t>(code);
+    }
+    return sweep;
+}
+
 // lGroup 0: input L as bits; otherwise input L as analogue samples every lGroup pairs.
 inline StreamAcqSettings streamHeader(const std::vector<std::uint8_t>& order, std::uint32_t samples,
                                       std::uint8_t lGroup = 0, std::uint8_t phase = 0) {

@@ -155,6 +155,52 @@ TEST(CarWindow, FieldsAreClampedAndEmptyMeansNotGiven) {
     EXPECT_EQ(car.description, std::string(254, 'x') + "ё");
 }
 
+TEST(CarWindow, DescriptionsThatWouldBreakTheSectionLineAreRefused) {
+    const struct {
+        std::string_view text;
+        bool valid;
+    } cases[] = {
+        {"ВАЗ | 2110 | 1.6 8V | 2005", true},
+        {"", true},
+        {"A; B (C)", true},
+        {";ВАЗ", false},
+        {"ВАЗ [2110]", false},
+        {"[ВАЗ", false},
+        {"ВАЗ]", false},
+        {"ВАЗ\n2110", false},
+        {"ВАЗ\r", false},
+        {"ВАЗ\t2110", false},
+    };
+    for (const auto& c : cases) {
+        CarRecord car;
+        car.description = "Прежнее";
+        EXPECT_EQ(isValidCarDescription(c.text), c.valid) << c.text;
+        EXPECT_EQ(setCarDescription(car, c.text), c.valid) << c.text;
+        EXPECT_EQ(car.description, c.valid ? std::string(c.text) : "Прежнее") << c.text;
+        if (!c.valid)
+            continue;
+        // Every accepted description comes back from the file as its own section.
+        CarRecord other;
+        other.description = "Другой";
+        const CarTable table{{car, other}, 0};
+        EXPECT_EQ(carTableFromIni(IniFile::parse(carTableToIni(table).serialize()), true), table)
+            << c.text;
+    }
+}
+
+TEST(CarWindow, PolaritiesFollowTheFiringOrder) {
+    CarRecord car;
+    EXPECT_EQ(polarityForOrder(car), ""); // no order: no positions
+    car.firingOrder = "1-3-4-2";
+    EXPECT_EQ(polarityForOrder(car), "--++");
+    car.firingOrder = "1-5-3-6-2-4";
+    EXPECT_EQ(polarityForOrder(car), "--++--");
+    car.firingOrder = "1-2";
+    EXPECT_EQ(polarityForOrder(car), "--");
+    car.firingOrder = "1-2-2"; // not a valid order
+    EXPECT_EQ(polarityForOrder(car), "");
+}
+
 TEST(CarWindow, SelectsTheCurrentCarElseTheFirst) {
     CarRecord other;
     other.description = "Другой";

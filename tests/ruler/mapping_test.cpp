@@ -104,6 +104,25 @@ TEST(RulerScale, EndsAndRangeRefuseDegenerateValues) {
     EXPECT_TRUE(setRange(s, 720, 0)); // a falling scale is allowed
 }
 
+TEST(RulerMapping, CoincidingEndsOrPointsNeverDivideByZero) {
+    // States a settings file or a recording may carry although the setters refuse them.
+    RulerState sameEnds;
+    sameEnds.StartPosition = sameEnds.EndPosition = 0.5;
+    RulerState sameRange;
+    sameRange.Maximum = sameRange.Minimum;
+    RulerState samePoints;
+    samePoints.Scale = RulerScale::rsPiecewise;
+    samePoints.scalePoints = {{180, 0.4}, {360, 0.4}};
+    for (const RulerState& s : {sameEnds, sameRange, samePoints}) {
+        for (const double x : {0.0, 0.4, 0.5, 1.0}) {
+            EXPECT_TRUE(std::isfinite(angleAtFraction(s, x))) << x;
+            EXPECT_TRUE(std::isfinite(fractionOfAngle(s, x * 720))) << x;
+        }
+    }
+    EXPECT_EQ(angleAtFraction(sameEnds, 0.7), 0);
+    EXPECT_EQ(fractionOfAngle(sameRange, 300), 0.1);
+}
+
 TEST(RulerWindow, ANewSignalKeepsTheRulerWhereItWasOnScreen) {
     RulerState s = piecewiseRuler();
     // First signal, window at its second quarter: ends and points follow the screen.

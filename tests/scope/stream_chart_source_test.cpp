@@ -125,5 +125,25 @@ TEST_F(StreamChartSourceTest, DestroyedWhileBuildingStopsTheWorker) {
     source.reset();
 }
 
+// A finished stream given a reader factory has detached readers: decoders of their own that
+// read what the source reads, even after the source is gone; a live run has none.
+TEST_F(StreamChartSourceTest, DetachedReadersOfAFinishedStream) {
+    auto source = std::make_unique<StreamChartSource>(header, kScales);
+    const std::uint64_t half = RecordedSamples(header, bytes.size() / 2);
+    ASSERT_TRUE(source->grow(std::make_unique<MemoryStreamSource>(bytes, bytes.size() / 2), half));
+    EXPECT_EQ(source->detachedReader(), nullptr);
+    source->finish(memory(), memory(), samples, {}, [this] { return memory(); });
+    auto reader = source->detachedReader();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->seriesCount(), source->seriesCount());
+    ASSERT_EQ(reader->samples(), samples);
+    constexpr std::uint64_t first = 1234, count = 5000;
+    std::vector<double> expected((kChannels + 1) * count), got(expected.size());
+    ASSERT_TRUE(source->read(first, count, expected));
+    source.reset();
+    ASSERT_TRUE(reader->read(first, count, got));
+    EXPECT_EQ(got, expected);
+}
+
 } // namespace
 } // namespace harvik::scope

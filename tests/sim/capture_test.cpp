@@ -58,7 +58,7 @@ std::vector<unsigned> words(const Bytes& b) {
     return w;
 }
 
-// Intervals between rising crossings of `level` (after dipping `hysteresis` below it) of every
+// Intervals between falling crossings of `level` (after rising `hysteresis` above it) of every
 // `stride`-th code from `first` on: the tooth centres of the crank sensor.
 std::vector<long> toothIntervals(const std::vector<unsigned>& codes, std::size_t first,
                                  std::size_t stride, unsigned level, unsigned hysteresis) {
@@ -66,8 +66,8 @@ std::vector<long> toothIntervals(const std::vector<unsigned>& codes, std::size_t
     long last = -1;
     bool armed = false;
     for (std::size_t i = first + stride; i < codes.size(); i += stride) {
-        armed = armed || codes[i] + hysteresis < level;
-        if (armed && codes[i - stride] <= level && codes[i] > level) {
+        armed = armed || codes[i] > level + hysteresis;
+        if (armed && codes[i - stride] >= level && codes[i] < level) {
             const long at = static_cast<long>(i / stride);
             if (last >= 0)
                 intervals.push_back(at - last);

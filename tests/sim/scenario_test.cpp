@@ -67,7 +67,8 @@ TEST(ScenarioParse, RejectsBadSpecs) {
     for (const char* spec :
          {"", "idle5", "idle4,rpm=fast", "idle4,rpm=20", "idle4,misfire=5", "idle4,order=1-2-2-3",
           "idle4,order=1-3-4", "idle4,colour=red", "idle4,rpm",
-          "idle4,order=1-2-3-4-5-6-7-8-9-10-11-12-13", "idle4,crank=optical", "idle4,cranking=2"}) {
+          "idle4,order=1-2-3-4-5-6-7-8-9-10-11-12-13", "idle4,piezo=5", "idle4,piezo=8",
+          "idle4,piezo=x", "idle4,crank=optical", "idle4,cranking=2"}) {
         auto s = parseScenario(spec);
         EXPECT_FALSE(s.ok()) << spec;
         if (!s.ok()) {
@@ -137,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SignalPeriod,
 TEST(CrankWheel, FiftyEightTeethAndOneGapPerTurn) {
     const EngineSignals s = signalsFor("idle4,noise=0");
     const double turn = 60.0 / 800;
-    // Tooth centres: rising crossings of zero, after the signal went well below zero.
+    // Tooth centres: falling crossings of zero, after the signal went well above zero.
     std::vector<double> teeth;
     bool armed = false;
     double prev = 0;
     for (double t = 0; t < 4 * turn; t += 1e-6) {
         const double v = s.clean(SignalKind::CrankSensor, t);
-        armed = armed || v < -0.3;
-        if (armed && prev <= 0 && v > 0) {
+        armed = armed || v > 0.3;
+        if (armed && prev >= 0 && v < 0) {
             teeth.push_back(t);
             armed = false;
         }
@@ -168,13 +169,59 @@ TEST(CrankWheel, FiftyEightTeethAndOneGapPerTurn) {
 
 TEST(CrankWheel, TwentiethToothAfterTheGapIsAtTopDeadCentre) {
     const EngineSignals s = signalsFor("idle4,noise=0");
-    // The tooth centre is a rising zero crossing; at angle 0 the signal rises through zero.
+    // The tooth centre is a falling zero crossing; at angle 0 the signal falls through zero.
     const double tdc = s.timing().timeOfAngle(0.0) + s.timing().cycleSeconds();
-    EXPECT_LT(s.clean(SignalKind::CrankSensor, tdc - 2e-5), 0);
-    EXPECT_GT(s.clean(SignalKind::CrankSensor, tdc + 2e-5), 0);
-    // 19 teeth (114°) earlier is the first tooth after the gap: before it, the gap's high swing.
-    const double gapMiddle = s.timing().timeOfAngle(-114.0 - 9.0) + s.timing().cycleSeconds();
-    EXPECT_GT(s.clean(SignalKind::CrankSensor, gapMiddle), 1.5);
+    EXPECT_GT(s.clean(SignalKind::CrankSensor, tdc - 2e-5), 0);
+    EXPECT_LT(s.clean(SignalKind::CrankSensor, tdc + 2e-5), 0);
+    // 19 teeth (114°) earlier is the first tooth after the gap: before it the gap stays at zero,
+    // and the tooth itself swings higher than the others.
+    const auto at = [&](double angle) {
+        return s.clean(SignalKind::CrankSensor,
+                       s.timing().timeOfAngle(angle) + s.timing().cycleSeconds());
+    };
+    EXPECT_EQ(at(-114.0 - 9.0), 0.0);
+    EXPECT_GT(at(-114.0 - 1.5), 1.5);
+    EXPECT_LT(at(-1.5 + 0.0), 1.1);
+}
+
+TEST(ScenarioParse, PiezoTakesAnOpenChannel) {
+    for (const int channel : {6, 7}) {
+        auto s = parseScenario("idle4,piezo=" + std::to_string(channel));
+        ASSERT_TRUE(s.ok()) << s.error();
+        InputMap expected = defaultInputMap();
+        expected[channel - 1] = SignalKind::Piezo;
+        EXPECT_EQ(s->inputs, expected);
+    }
+}
+
+// The intake pulsation: mean zero over a cycle, and one strong positive swing per cylinder, its
+// rising zero crossing just after that cylinder's intake valve closes (580° after its top dead
+// centre; the next cylinder's suction delays it a few degrees), for any cylinder count.
+TEST(PiezoSignal, OneRamWavePerCylinderWhenItsIntakeValveCloses) {
+    for (const char* spec : {"idle4,noise=0", "idle6,noise=0", "idle8,noise=0"}) {
+        SCOPED_TRACE(spec);
+        const EngineSignals s = signalsFor(spec);
+        const double cycle = s.timing().cycleSeconds();
+        double sum = 0, largest = 0;
+        int samples = 0;
+        for (double t = 0; t < cycle; t += 1e-5, ++samples) {
+            sum += s.clean(SignalKind::Piezo, t);
+            largest = std::max(largest, s.clean(SignalKind::Piezo, t));
+        }
+        EXPECT_NEAR(sum / samples, 0, 0.01 * largest);
+        // Rising crossings of half the largest value: one per cylinder a cycle.
+        const auto strong = crossings(s, SignalKind::Piezo, largest / 2, false, cycle, 1e-5);
+        EXPECT_EQ(static_cast<int>(strong.size()), s.scenario().cylinderCount());
+        const auto rising = crossings(s, SignalKind::Piezo, 0, false, 2 * cycle, 1e-6);
+        for (int cylinder = 1; cylinder <= s.scenario().cylinderCount(); ++cylinder) {
+            const double closes = s.timing().timeOfAngle(s.topDeadCentre(cylinder) + 580) + cycle;
+            const double sixDegrees = 1 / s.scenario().rpm;
+            const bool found = std::any_of(rising.begin(), rising.end(), [&](double t) {
+                return t >= closes && t - closes < sixDegrees;
+            });
+            EXPECT_TRUE(found) << "cylinder " << cylinder;
+        }
+    }
 }
 
 // The crank's speed at a cycle angle, rpm.

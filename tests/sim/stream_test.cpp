@@ -109,8 +109,8 @@ TEST_F(Stream, PlainStreamCarriesBothChannelsAndTheLBit) {
     long last = -1, teeth = 0, gaps = 0;
     bool armed = false;
     for (std::size_t k = 1; k < pairs; ++k) {
-        armed = armed || path1(s, k) + 3000 < zero;
-        if (armed && path1(s, k - 1) <= zero && path1(s, k) > zero) {
+        armed = armed || path1(s, k) > zero + 3000;
+        if (armed && path1(s, k - 1) >= zero && path1(s, k) < zero) {
             if (last >= 0) {
                 const long d = static_cast<long>(k) - last;
                 gaps += d > 25;

@@ -1,5 +1,6 @@
 #include "util/file_lock.h"
 #include "util/linear_conversion.h"
+#include "util/set_text.h"
 
 #include "support/temp_dir.h"
 
@@ -35,6 +36,21 @@ TEST(FileLock, SecondHolderIsRefusedUntilTheFirstReleases) {
         EXPECT_FALSE(FileLock::tryAcquire(path));
     }
     EXPECT_TRUE(FileLock::tryAcquire(path));
+}
+
+TEST(SetText, MembersByNameAndBack) {
+    constexpr std::string_view kNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
+    EXPECT_EQ(setText(0b0101, kNames), "[akLeft,akRight]");
+    EXPECT_EQ(setText(0, kNames), "[]");
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> bits;
+    };
+    for (const Case& c :
+         {Case{"[akLeft,akRight]", 0b0101}, Case{"[]", 0}, Case{"[akTop, akBottom]", 0b1010},
+          Case{"akTop,akBottom", 0b1010}, Case{"[akTop,akMiddle]", 0b0010}, Case{"9", 9},
+          Case{"", std::nullopt}, Case{"9x", std::nullopt}})
+        EXPECT_EQ(setBits(c.text, kNames), c.bits) << c.text;
 }
 
 } // namespace

@@ -56,6 +56,9 @@ AxisControlTool::AxisControlTool(std::size_t axis, std::optional<std::size_t> se
         keys.push_back({b.Key.Key, {b.Key.Shift, b.Key.Ctrl, b.Key.Alt}});
     setShortcutKeys(std::move(keys));
     model_.addListener([this](hc::ActxProperty p) { changed(p); });
+    model_.VisibleValues = [this] {
+        return visibleValues();
+    };
     // A right click on a box opens the box's own menu.
     for (AxisParamBoxTool* box : {&captionBox_, &signalBox_, &markerBox_}) {
         box->OnRightClick = [this, box](int x, int y) {
@@ -98,6 +101,21 @@ hc::AxisControlGeometry AxisControlTool::geometry() const {
     return {plot, strip};
 }
 
+std::optional<hc::AxisLimits> AxisControlTool::visibleValues() const {
+    if (scene() == nullptr || scene()->source() == nullptr || !series_ ||
+        *series_ >= scene()->series().size())
+        return std::nullopt;
+    const ChartSeries& s = scene()->series()[*series_];
+    const hc::ViewWindow view = scene()->viewWindow(s.TimeShift);
+    auto traces = hc::traceView(*scene()->source(), view);
+    if (!traces || s.SourceSeries >= traces->size())
+        return std::nullopt;
+    const auto range = hc::traceRange((*traces)[s.SourceSeries], view);
+    if (!range)
+        return std::nullopt;
+    return hc::AxisLimits{range->Min, range->Max};
+}
+
 void AxisControlTool::applyToScene() {
     if (scene() == nullptr || axis_ >= scene()->axes().size())
         return;
@@ -105,9 +123,13 @@ void AxisControlTool::applyToScene() {
     ValueAxis& a = scene()->axes()[axis_];
     a.StartPercent = p.StartPosition;
     a.EndPercent = p.EndPosition;
-    const hc::AxisLimits l = model_.limits();
-    a.Minimum = l.Minimum;
-    a.Maximum = l.Maximum;
+    // A range loaded with Minimum >= Maximum is not drawn (it would turn the axis over): the
+    // axis keeps the limits it has.
+    if (model_.rangeValid()) {
+        const hc::AxisLimits l = model_.limits();
+        a.Minimum = l.Minimum;
+        a.Maximum = l.Maximum;
+    }
     a.RightSide = p.Layout == hc::AxisLayout::alRight;
     a.Color = colorOf(p.Color);
     a.Caption = QString::fromStdString(p.Caption);
@@ -247,7 +269,9 @@ QMenu* AxisControlTool::buildBasicMenu(QWidget* parent) {
     const auto add = [this](QMenu* to, const hc::AxisMenuEntry& e) {
         const auto item = static_cast<hc::BasicMenuItem>(e.Id);
         QAction* a = addEntry(to, e);
-        a->setEnabled(model_.basicItemEnabled(item));
+        // The setup entry needs an owner that opens a setup window.
+        a->setEnabled(model_.basicItemEnabled(item) &&
+                      (item != hc::BasicMenuItem::bmSetup || model_.Events.OnSetup));
         if (const auto checked = hc::basicItemChecked(model_, item)) {
             a->setCheckable(true);
             a->setChecked(*checked);

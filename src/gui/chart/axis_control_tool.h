@@ -51,6 +51,8 @@ public:
     harvik::chart::AxisPeers peers() const;
     // Where the axis lies on the scene now.
     harvik::chart::AxisControlGeometry geometry() const;
+    // The lowest and highest values the tool's series shows in the view (as drawn).
+    std::optional<harvik::chart::AxisLimits> visibleValues() const;
 
     // The two menus, built from the model's entries (the caller owns them).
     QMenu* buildBasicMenu(QWidget* parent);

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace harvik::gui::chart {
@@ -252,11 +253,49 @@ QString AxisParamBoxTool::captionText() const {
     return parts.join(QStringLiteral(": "));
 }
 
+void AxisParamBoxTool::measureInBackground(SignalBoxSeries series) {
+    const Job job{series.Source, series.Samples,      series.From, series.To,
+                  series.Column, Signal.Options.Bits, Signal.Level};
+    if (job == job_ && !dataChanged_)
+        return;
+    job_ = job;
+    dataChanged_ = false;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    hc::SignalParams shown{nan, nan, nan, nan, nan, nan, nan};
+    if (series.Extremes) {
+        shown.NumberMax = series.Extremes->Max;
+        shown.NumberMin = series.Extremes->Min;
+    }
+    Signal.setParams(shown);
+    if (!worker_)
+        worker_ = std::make_unique<SignalBoxWorker>([this](const hc::SignalStats& stats) {
+            Signal.store(stats);
+            requestRepaint();
+        });
+    hc::SignalStatsRequest request;
+    request.From = series.From;
+    request.To = series.To;
+    request.Columns = series.Reader->seriesCount();
+    request.Wanted = {series.Column};
+    request.Dt = series.Dt;
+    request.Level = Signal.Level;
+    request.Timing = Signal.timingWanted();
+    request.Hook = Signal.edgeSetupHook();
+    worker_->start(std::move(series.Reader), std::move(request));
+}
+
 std::vector<hc::BoxRow> AxisParamBoxTool::rows() {
-    if (kind_ == AxisBoxKind::Caption || !SeriesData)
+    if (kind_ == AxisBoxKind::Caption)
+        return {};
+    const std::string dimension = Dimension.toStdString();
+    if (kind_ == AxisBoxKind::Signal && AutoCalcSig && BackgroundSeries)
+        if (auto series = BackgroundSeries()) {
+            measureInBackground(std::move(*series));
+            return hc::signalBoxRows(Signal.params(), Signal.Options, BaseExp, dimension);
+        }
+    if (!SeriesData)
         return {};
     const hc::PlainSeries series = SeriesData();
-    const std::string dimension = Dimension.toStdString();
     if (kind_ == AxisBoxKind::Signal) {
         if (AutoCalcSig) {
             Signal.calculate(series.X, series.Y, dataChanged_);

@@ -7,8 +7,10 @@
 #include "chart/axis_param_boxes.h"
 #include "gui/chart/box_setup_dialog.h"
 #include "gui/chart/box_tool.h"
+#include "gui/chart/signal_box_worker.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -47,6 +49,11 @@ public:
     QColor AxisColor = Qt::red;
     // The trace's values (X ascending); the owner hands the series over.
     std::function<harvik::chart::PlainSeries()> SeriesData;
+    // The signal box's series measured on a worker, asked at each paint: when it gives one, the
+    // parameters come from the worker once it is done (meanwhile the maximum and minimum from
+    // the overview, the rest unknown) instead of from SeriesData; a new job starts only when
+    // the series, its samples in view or the options changed.
+    std::function<std::optional<SignalBoxSeries>()> BackgroundSeries;
     // The series' values changed: the signal parameters are computed afresh at the next paint.
     void dataChanged() { dataChanged_ = true; }
 
@@ -70,10 +77,23 @@ public:
 
 private:
     QString captionText() const;
+    void measureInBackground(SignalBoxSeries series);
+
+    // What a worker's job measures.
+    struct Job {
+        const void* Source;
+        std::uint64_t Samples, From, To;
+        unsigned Column;
+        std::uint8_t Options;
+        harvik::chart::ImpLevel Level;
+        bool operator==(const Job&) const = default;
+    };
 
     AxisBoxKind kind_;
     bool dataChanged_ = true;
     std::vector<harvik::chart::BoxRow> shown_;
+    std::optional<Job> job_;
+    std::unique_ptr<SignalBoxWorker> worker_; // made at the first job
 };
 
 } // namespace harvik::gui::chart

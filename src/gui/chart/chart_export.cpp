@@ -133,41 +133,29 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
                                                std::uint64_t limit,
                                                std::optional<std::size_t> onlySeries) {
     harvik::chart::SampleSource* source = scene.source();
-    std::vector<PlainSeries> out;
-    if (source == nullptr || source->samples() == 0 || !(to >= from))
-        return out;
     const SampleTiming& timing = scene.timing();
-    const double lastIndex = static_cast<double>(source->samples() - 1);
-    // A series' samples from the one at or before `from` to the one at or after `to`.
-    struct Span {
-        std::uint64_t first;
-        std::uint64_t last;
-    };
-    // Empty (first > last) when the range lies wholly before or after the series' samples.
-    const auto spanOf = [&](double shift) {
-        const double low = std::floor((from - timing.FirstTime - shift) * timing.Rate + 1e-9);
-        const double high = std::ceil((to - timing.FirstTime - shift) * timing.Rate - 1e-9);
-        if (low > lastIndex || high < 0)
-            return Span{1, 0};
-        return Span{static_cast<std::uint64_t>(std::max(low, 0.0)),
-                    static_cast<std::uint64_t>(std::min(high, lastIndex))};
-    };
+    std::vector<PlainSeries> out;
     const auto wanted = [&](std::size_t index) {
         return !onlySeries || *onlySeries == index;
     };
-    Span all{source->samples(), 0};
+    const auto spanOf = [&](double shift) {
+        return scene.samplesOf(from, to, shift);
+    };
+    // The samples every wanted series needs.
+    std::optional<ChartScene::SampleSpan> all;
     for (std::size_t k = 0; k < scene.series().size(); ++k)
-        if (const Span span = spanOf(scene.series()[k].TimeShift);
-            wanted(k) && span.first <= span.last)
-            all = {std::min(all.first, span.first), std::max(all.last, span.last)};
-    if (all.last < all.first)
+        if (const auto span = spanOf(scene.series()[k].TimeShift); wanted(k) && span)
+            all = all ? ChartScene::SampleSpan{std::min(all->First, span->First),
+                                               std::max(all->Last, span->Last)}
+                      : *span;
+    if (!all)
         return out;
-    const std::uint64_t count = all.last - all.first + 1;
+    const std::uint64_t count = all->Last - all->First + 1;
     if (count > limit)
         return Error::badInput("Слишком длинный участок для экспорта: " + std::to_string(count) +
                                " отсчетов (не более " + std::to_string(limit) + ").");
     std::vector<double> values(count * source->seriesCount());
-    if (Status read = source->read(all.first, count, values); !read)
+    if (Status read = source->read(all->First, count, values); !read)
         return read.failure();
     for (std::size_t k = 0; k < scene.series().size(); ++k) {
         const ChartSeries& s = scene.series()[k];
@@ -177,12 +165,12 @@ Result<std::vector<PlainSeries>> seriesOfRange(ChartScene& scene, double from, d
         if (s.Axis < scene.axes().size())
             plain.Title = scene.axes()[s.Axis].Caption.toStdString();
         plain.Name = "sr" + std::to_string(s.SourceSeries + 1);
-        const Span span = spanOf(s.TimeShift);
-        for (std::uint64_t i = span.first; i <= span.last; ++i) {
-            plain.X.push_back(timing.FirstTime + static_cast<double>(i) / timing.Rate +
-                              s.TimeShift);
-            plain.Y.push_back(values[s.SourceSeries * count + (i - all.first)]);
-        }
+        if (const auto span = spanOf(s.TimeShift))
+            for (std::uint64_t i = span->First; i <= span->Last; ++i) {
+                plain.X.push_back(timing.FirstTime + static_cast<double>(i) / timing.Rate +
+                                  s.TimeShift);
+                plain.Y.push_back(values[s.SourceSeries * count + (i - all->First)]);
+            }
         out.push_back(std::move(plain));
     }
     return out;

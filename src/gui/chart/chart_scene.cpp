@@ -7,10 +7,29 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace harvik::gui::chart {
 
 ChartScene::ChartScene() = default;
+
+harvik::chart::ViewWindow ChartScene::viewWindow(double timeShift) const {
+    return {(time_.Minimum - timing_.FirstTime - timeShift) * timing_.Rate,
+            (time_.Maximum - timing_.FirstTime - timeShift) * timing_.Rate, plotRect().width()};
+}
+
+std::optional<ChartScene::SampleSpan> ChartScene::samplesOf(double from, double to,
+                                                            double timeShift) const {
+    if (source_ == nullptr || source_->samples() == 0 || !(to >= from))
+        return std::nullopt;
+    const double lastIndex = static_cast<double>(source_->samples() - 1);
+    const double low = std::floor((from - timing_.FirstTime - timeShift) * timing_.Rate + 1e-9);
+    const double high = std::ceil((to - timing_.FirstTime - timeShift) * timing_.Rate - 1e-9);
+    if (low > lastIndex || high < 0)
+        return std::nullopt;
+    return SampleSpan{static_cast<std::uint64_t>(std::max(low, 0.0)),
+                      static_cast<std::uint64_t>(std::min(high, lastIndex))};
+}
 
 void ChartScene::setSource(harvik::chart::SampleSource* source, SampleTiming timing) {
     source_ = source;

@@ -7,6 +7,7 @@
 
 #include "chart/axis_scale.h"
 #include "chart/sample_source.h"
+#include "chart/series_trace.h"
 #include "chart/tool_list.h"
 
 #include <QColor>
@@ -110,6 +111,17 @@ public:
     void setSource(harvik::chart::SampleSource* source, SampleTiming timing);
     harvik::chart::SampleSource* source() const { return source_; }
     const SampleTiming& timing() const { return timing_; }
+    // The samples of the time axis' view across the plot's width, for a series moved by
+    // `timeShift` seconds.
+    harvik::chart::ViewWindow viewWindow(double timeShift = 0) const;
+    // The source's samples of a series moved by `timeShift` over [from, to] seconds: from the one
+    // at or before `from` to the one at or after `to`, both included; nothing when the range
+    // lies wholly before or after them (or there are none).
+    struct SampleSpan {
+        std::uint64_t First;
+        std::uint64_t Last;
+    };
+    std::optional<SampleSpan> samplesOf(double from, double to, double timeShift) const;
 
     harvik::chart::ToolList& tools() { return tools_; }
     // Tools of this scene are ChartTools; attaching one sets its scene.

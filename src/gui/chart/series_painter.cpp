@@ -57,8 +57,6 @@ QString paintSeries(QPainter& painter, const ChartScene& scene) {
     if (source == nullptr || scene.series().empty())
         return {};
     const PixelRect plot = scene.plotRect();
-    const TimeAxis& t = scene.timeAxis();
-    const SampleTiming& timing = scene.timing();
     painter.save();
     painter.setClipRect(plot.Left, plot.Top, plot.width(), plot.height());
     // Series moved by the same time shift share one reading of the source.
@@ -67,9 +65,7 @@ QString paintSeries(QPainter& painter, const ChartScene& scene) {
         if (s.Visible && std::find(shifts.begin(), shifts.end(), s.TimeShift) == shifts.end())
             shifts.push_back(s.TimeShift);
     for (double shift : shifts) {
-        const harvik::chart::ViewWindow view{(t.Minimum - timing.FirstTime - shift) * timing.Rate,
-                                             (t.Maximum - timing.FirstTime - shift) * timing.Rate,
-                                             plot.width()};
+        const harvik::chart::ViewWindow view = scene.viewWindow(shift);
         auto traces = harvik::chart::traceView(*source, view);
         if (!traces) {
             painter.restore();

@@ -40,33 +40,18 @@ void showStackedChannels(ChartScene& scene, std::span<const ChannelLook> channel
 QString fitAxesToView(ChartScene& scene, std::span<const ChannelLook> channels) {
     if (scene.source() == nullptr)
         return {};
-    const TimeAxis& t = scene.timeAxis();
-    const SampleTiming& timing = scene.timing();
-    const harvik::chart::ViewWindow view{(t.Minimum - timing.FirstTime) * timing.Rate,
-                                         (t.Maximum - timing.FirstTime) * timing.Rate,
-                                         scene.plotRect().width()};
+    const harvik::chart::ViewWindow view = scene.viewWindow();
     auto traces = harvik::chart::traceView(*scene.source(), view);
     if (!traces)
         return QString::fromStdString(traces.error());
     for (std::size_t i = 0; i < channels.size() && i < scene.axes().size(); ++i) {
         if (channels[i].Minimum < channels[i].Maximum || i >= traces->size())
             continue;
-        const auto& trace = (*traces)[i];
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        for (const MinMax& b : trace.Bands)
-            if (!std::isnan(b.Min)) {
-                lo = std::min(lo, b.Min);
-                hi = std::max(hi, b.Max);
-            }
-        // The polyline's values inside the view only.
-        for (std::size_t k = 0; k < trace.X.size(); ++k)
-            if (trace.X[k] >= 0 && trace.X[k] <= view.Width) {
-                lo = std::min(lo, trace.Y[k]);
-                hi = std::max(hi, trace.Y[k]);
-            }
-        if (!(lo <= hi))
+        const auto range = harvik::chart::traceRange((*traces)[i], view);
+        if (!range)
             continue;
+        const double lo = range->Min;
+        const double hi = range->Max;
         // A constant series read from a min/max overview spans the float rounding of its value
         // (entries are floats rounded outward): that is no range to zoom into either.
         constexpr double kFloatRounding = 4 * std::numeric_limits<float>::epsilon();

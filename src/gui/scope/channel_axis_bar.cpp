@@ -25,6 +25,7 @@ const AxisButton kButtons[] = {
     {"1:1", "Масштаб 1:1", {Qt::Key_Backslash, false, false, true}},
     {"−", "Уменьшить масштаб", {Qt::Key_Minus, false, false, true}},
     {"↕", nullptr, {Qt::Key_PageUp, false, false, true}},
+    {"⤢", nullptr, {Qt::Key_F, true, false, true}},
     {"#", nullptr, {Qt::Key_G, false, false, true}},
     {"123", nullptr, {Qt::Key_T, false, false, true}},
     {"Σ", nullptr, {Qt::Key_S, true, false, true}},

@@ -7,6 +7,7 @@
 #include "app/overview_cache_setup.h"
 #include "decoding/growing_file_source.h"
 #include "device/device_session.h"
+#include "gui/cars/car_menu.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/scroll_control_bar.h"
 #include "gui/chart/selected_tool.h"
@@ -182,6 +183,11 @@ void OscilloscopeWindow::buildControls() {
     channelPanel_ = new ChannelPanel(channels_, context_.catalogues.sensors.catalogue,
                                      context_.catalogues.probes.catalogue, panel);
     column->addWidget(controlGroup_);
+    if (context_.cars) {
+        auto* cars = new CarButton(*context_.cars, panel);
+        column->addWidget(cars);
+        cars->installShortcuts(this);
+    }
     auto* markers = new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
                                      context_.configuration, panel);
     chart_->setTimeMarkers(&markers->marker1(), &markers->marker2());

@@ -31,6 +31,9 @@ class QScrollArea;
 
 namespace harvik {
 class IniFile;
+namespace app {
+class CarSelection;
+}
 class SignalRecord;
 namespace sensors {
 struct CatalogueSet;
@@ -85,6 +88,8 @@ struct OscilloscopeContext {
     std::function<void(scope::ChannelSetup&, scope::SweepSettings&)> firstStartSetup = {};
     // The main window's settings (read after they are loaded): focus frames and button colours.
     std::function<const app::MainSettings&()> mainSettings = {};
+    // The car table and the current car (read on CarChanged); without it there is no car button.
+    app::CarSelection* cars = nullptr;
 };
 
 class OscilloscopeWindow : public QWidget, private scope::RunHost, private DebugTarget {

@@ -12,8 +12,11 @@
 namespace harvik::gui {
 namespace {
 
-// The most samples a signal or marker box reads from the view; a longer view shows no values.
+// The most samples a signal or marker box reads from the view on the GUI thread; a longer view
+// shows no values unless the signal box measures it on a worker.
 constexpr std::uint64_t kBoxSampleLimit = 2'000'000;
+// Views from this many samples on are measured on a worker.
+constexpr std::uint64_t kBoxWorkerSamples = 100'000;
 // The boxes' first place, in fractions of the chart's size.
 constexpr double kBoxMarginFraction = 0.01;
 
@@ -120,6 +123,10 @@ void ScopeChart::setUpBoxes(chart::AxisControlTool& tool, int channel, double ba
             return seriesInView(series);
         };
     }
+    // A long view is measured on a worker where the source allows.
+    tool.signalBox().BackgroundSeries = [this, series] {
+        return chart::signalBoxSeries(widget_.scene(), series, kBoxWorkerSamples);
+    };
     tool.markerBox().Marker1 = marker1_;
     tool.markerBox().Marker2 = marker2_;
     // Beside the axis under the caption box at the top of the band, the marker box right of the
@@ -321,10 +328,15 @@ void ScopeChart::finishStream(std::unique_ptr<ByteSource> handle, std::uint64_t 
                               const scope::OverviewCacheSlot& slot) {
     if (!stream_)
         return;
-    stream_->finish(std::make_unique<FileStreamSource>(*handle, dataOffset, bytes),
-                    std::make_unique<FileStreamSource>(*handle, dataOffset, bytes), samples, slot);
+    std::shared_ptr<ByteSource> file = std::move(handle);
+    // The signal boxes' workers read the file through readers of their own that keep it open.
+    stream_->finish(std::make_unique<FileStreamSource>(*file, dataOffset, bytes),
+                    std::make_unique<FileStreamSource>(*file, dataOffset, bytes), samples, slot,
+                    [file, dataOffset, bytes] {
+                        return std::make_unique<FileStreamSource>(file, dataOffset, bytes);
+                    });
     // The old handle (if any) goes only after the source that read it has stopped.
-    streamFile_ = std::move(handle);
+    streamFile_ = std::move(file);
     widget_.refresh();
 }
 

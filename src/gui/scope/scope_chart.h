@@ -86,7 +86,7 @@ private:
     const chart::MarkerTool* marker1_ = nullptr;
     const chart::MarkerTool* marker2_ = nullptr;
     std::unique_ptr<harvik::chart::SampleSource> memory_;
-    std::unique_ptr<ByteSource> streamFile_; // outlives the stream source reading it
+    std::shared_ptr<ByteSource> streamFile_; // outlives the stream source reading it
     std::unique_ptr<scope::StreamChartSource> stream_;
 };
 

@@ -74,6 +74,18 @@ AxisLimits axisLimits(double minimum, double maximum, double shift, double drift
     return {pivot - scale * (pivot - bottom), pivot - (pivot - top) * scale};
 }
 
+std::optional<AxisFit> fitToSignal(const AxisControlProperties& p, double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high) || low > high || !(p.Minimum < p.Maximum))
+        return std::nullopt;
+    const double nominal = p.Maximum - p.Minimum;
+    const double scale = high > low ? std::clamp((high - low) / kFitFraction / nominal,
+                                                 AxisControl::kScaleMin, AxisControl::kScaleMax)
+                                    : p.Scale;
+    // The limits move with the drift one to one.
+    const AxisLimits undrifted = axisLimits(p.Minimum, p.Maximum, p.Shift, 0, scale);
+    return AxisFit{scale, (low + high) / 2 - (undrifted.Minimum + undrifted.Maximum) / 2};
+}
+
 AxisLimits AxisControl::limits() const {
     return axisLimits(props_.Minimum, props_.Maximum, props_.Shift, props_.Drift, props_.Scale);
 }

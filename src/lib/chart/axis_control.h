@@ -78,8 +78,9 @@ enum class BasicMenuItem : std::uint8_t {
     bmWidth5,
     bmColor,
     bmSetup,
+    bmFit, // listed after stretch
 };
-inline constexpr std::uint32_t kAllBasicMenuItems = (1u << 23) - 1;
+inline constexpr std::uint32_t kAllBasicMenuItems = (1u << 24) - 1;
 
 // Colours as the settings store them: 0x00BBGGRR.
 inline constexpr std::uint32_t kAxisRed = 0x0000FF;
@@ -131,6 +132,19 @@ struct AxisControlProperties {
 // Axis limits from the nominal range, zero shift, zero drift and scale.
 AxisLimits axisLimits(double minimum, double maximum, double shift, double drift, double scale);
 
+// The part of the axis a fitted trace fills.
+inline constexpr double kFitFraction = 0.9;
+struct AxisFit {
+    double Scale;
+    double Drift;
+};
+// The scale and zero drift that make a trace of values [low, high] fill kFitFraction of the
+// axis, centred on it (the zero shift stays). The scale stays within its limits, so a trace
+// wider than the nominal range or narrower than a tenth of it fills more or less; a constant
+// trace is centred at the scale it has. Nothing for no values (NaN, low > high) or an axis
+// without a valid range.
+std::optional<AxisFit> fitToSignal(const AxisControlProperties& props, double low, double high);
+
 class AxisControl;
 
 // The owner's notifications. Each may be left empty.
@@ -156,12 +170,17 @@ public:
     // Set by the owner from the chart's axis: an inverted axis has its minimum at the top.
     bool Inverted = false;
     bool Enabled = true;
+    // Set by the owner: the lowest and highest values of the trace in view (nothing when none
+    // shows); what the fit command fits the axis to.
+    std::function<std::optional<AxisLimits>()> VisibleValues;
     char DecimalSeparator = '.';
     char GroupSeparator = ' ';
 
     const AxisControlProperties& props() const { return props_; }
     AxisBand band() const { return {props_.StartPosition, props_.EndPosition}; }
     AxisLimits limits() const;
+    // Minimum < Maximum: the range may be drawn (a loaded range need not be).
+    bool rangeValid() const { return props_.Minimum < props_.Maximum; }
     bool flag(AxisFlag f) const { return props_.Flags[static_cast<int>(f)]; }
     bool basicItemEnabled(BasicMenuItem item) const;
 

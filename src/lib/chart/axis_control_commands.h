@@ -93,8 +93,9 @@ inline constexpr int kZeroMenuResetItem = 13;
 std::optional<bool> basicItemChecked(const AxisControl& tool, BasicMenuItem item);
 
 // The basic command on `tool` (nothing unless its bit is in VisibleBasicPM): a switch toggles,
-// side and width are set, stretch arranges the visible tools, setup asks the owner. With `toAll`
-// every axis control of the chart takes the new value of `tool`. bmColor is applyColor.
+// side and width are set, stretch arranges the visible tools, fit sets scale and drift from the
+// trace in view (VisibleValues), setup asks the owner. With `toAll` every axis control of the
+// chart takes the new value of `tool` (fit: each fits its own trace). bmColor is applyColor.
 void applyBasicItem(AxisControl& tool, BasicMenuItem item, bool toAll, const AxisPeers& peers);
 void applyColor(AxisControl& tool, std::uint32_t color, bool toAll, const AxisPeers& peers);
 // The zero command `item` on `tool`, or on every axis control of the chart with `toAll`.

@@ -45,6 +45,7 @@ constexpr AxisKeyBinding kBindings[] = {
     {shiftAlt('S'), A::BasicItem, item(B::bmSignalBox)},
     {shiftAlt('M'), A::BasicItem, item(B::bmMarkerBox)},
     {alt(keys::PageUp), A::BasicItem, item(B::bmStretch)},
+    {shiftAlt('F'), A::BasicItem, item(B::bmFit)},
     {alt('Z'), A::ZeroItem, 4},
     {shiftAlt(keys::Up), A::ZeroItem, 11},
     {shiftAlt(keys::Down), A::ZeroItem, 15},

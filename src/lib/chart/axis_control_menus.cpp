@@ -34,6 +34,10 @@ constexpr BasicEntry kBasic[] = {
     {B::bmSeparator3, nullptr, nullptr, false},
     {B::bmStretch, "Растянуть &ось",
      "Максимально растянуть выбранную ось и сжать до минимума прочие видимые оси", false},
+    {B::bmFit, "&Вписать сигнал",
+     "Подобрать масштаб и смещение оси так, чтобы видимый сигнал занимал 90 % её полосы (с Ctrl "
+     "- для всех осей)",
+     false},
     {B::bmSeparator4, nullptr, nullptr, false},
     {B::bmWidth, "&Толщина линии", "Выберите толщину линии графика", false},
     {B::bmColor, "&Цвет…", "Выберите цвет оси и графика", false},
@@ -94,6 +98,16 @@ void forTargets(AxisControl& tool, bool toAll, const AxisPeers& peers, Fn fn) {
     for (AxisControl* other : peers.All)
         if (other != &tool)
             fn(*other);
+}
+
+void fitOne(AxisControl& tool) {
+    const auto values = tool.VisibleValues ? tool.VisibleValues() : std::nullopt;
+    if (!values)
+        return;
+    if (const auto fit = fitToSignal(tool.props(), values->Minimum, values->Maximum)) {
+        tool.setScale(fit->Scale);
+        tool.setDrift(fit->Drift);
+    }
 }
 
 void applyZeroOne(AxisControl& tool, int item) {
@@ -186,6 +200,8 @@ void applyBasicItem(AxisControl& tool, BasicMenuItem item, bool toAll, const Axi
     } else if (const int width = widthOf(item); width > 0) {
         forTargets(tool, toAll, peers,
                    [&](AxisControl& t) { t.setSeriesWidth(static_cast<std::uint8_t>(width)); });
+    } else if (item == B::bmFit) {
+        forTargets(tool, toAll, peers, fitOne);
     } else if (item == B::bmStretch) {
         Arrange(tool, 3, peers.Visible);
     } else if (item == B::bmSetup && tool.Events.OnSetup) {

@@ -13,10 +13,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Magnitudes below this are written "0".
 constexpr double kZeroBelow = 1e-15;
 constexpr int kValueDigits = 5;
-// A signal whose range exceeds this many AC values is a pulse train.
-constexpr double kPulseRangeAc = 5;
-// The pulse threshold's move away from the mean, in units of the range.
-constexpr double kPulseThresholdMove = 0.2;
 
 std::string_view unitText(ValueUnit unit, std::string_view dimension) {
     switch (unit) {
@@ -32,64 +28,23 @@ std::string_view unitText(ValueUnit unit, std::string_view dimension) {
     return {};
 }
 
-// Confirmed level changes of a signal, as sums of the index distances between them.
-struct EdgeTally {
-    double HighSum = 0;
-    double LowSum = 0;
-    int HighCount = 0;
-    int LowCount = 0;
-    std::size_t Previous = 0; // index of the previous edge, 0 before the first
+SignalParams levelParams(const SignalLevels& l) {
+    return {l.Maximum, l.Minimum, l.Mean, l.AC};
+}
 
-    void edge(std::size_t at, bool rising) {
-        if (Previous > 0) {
-            // A rising edge ends a low stretch, a falling edge a high one.
-            (rising ? LowSum : HighSum) += static_cast<double>(at) - static_cast<double>(Previous);
-            ++(rising ? LowCount : HighCount);
-        }
-        Previous = at;
-    }
-};
-
-// Walks the samples with the hysteresis band [threshold -+ band]: a level counts once it held
-// for more than `debounce` samples after the other level did; the edge lies halfway between
-// the last sample of the old level and the first of the new one.
-EdgeTally findEdges(std::span<const double> y, double threshold, double band, int debounce) {
-    EdgeTally tally;
-    std::int64_t j = 0; // high samples of the current high run
-    std::int64_t k = 0; // low samples of the current low run
-    std::optional<std::size_t> firstHigh;
-    std::optional<std::size_t> firstLow;
-    std::size_t lastHigh = 0; // follows the high samples while no low run counts
-    std::size_t lastLow = 0;  // follows the low samples while no high run counts
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        if (y[i] > threshold + band) {
-            firstLow.reset();
-            if (!firstHigh)
-                firstHigh = i;
-            ++j;
-            if (j > debounce && k > debounce)
-                tally.edge((lastLow + *firstHigh) / 2, true);
-            if (j > debounce)
-                k = 0;
-            if (k == 0)
-                lastHigh = i;
-        } else if (y[i] < threshold - band) {
-            firstHigh.reset();
-            if (!firstLow)
-                firstLow = i;
-            ++k;
-            if (k > debounce && j > debounce)
-                tally.edge((*firstLow + lastHigh) / 2, false);
-            if (k > debounce)
-                j = 0;
-            if (j == 0)
-                lastLow = i;
-        }
-    }
-    return tally;
+// A missing value shows as 0.
+void setTiming(SignalParams& p, const PulseTiming& t) {
+    p.NumberFreq = t.Frequency.value_or(0);
+    p.NumberDuty = t.Duty.value_or(0);
+    p.NumberTimp = t.Pulse.value_or(0);
 }
 
 } // namespace
+
+bool SignalParamCalc::timingWanted() const {
+    return Options.has(SignalOption::soFreq) || Options.has(SignalOption::soDuty) ||
+           Options.has(SignalOption::soTimp);
+}
 
 const SignalParams& SignalParamCalc::calculate(std::span<const double> x, std::span<const double> y,
                                                bool dataChanged) {
@@ -99,58 +54,44 @@ const SignalParams& SignalParamCalc::calculate(std::span<const double> x, std::s
         params_ = {kNaN, kNaN, kNaN};
         return params_;
     }
-    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
-    double sum = 0;
-    for (double v : y)
-        sum += v;
-    const double mean = sum / static_cast<double>(n);
-    const bool changed = dataChanged || *hi != params_.NumberMax || *lo != params_.NumberMin ||
-                         mean != params_.NumberDC;
-    params_.NumberMax = *hi;
-    params_.NumberMin = *lo;
-    params_.NumberDC = mean;
-    const bool timing = Options.has(SignalOption::soFreq) || Options.has(SignalOption::soDuty) ||
-                        Options.has(SignalOption::soTimp);
+    LevelAccumulator accumulator;
+    accumulator.add(y);
+    const SignalLevels levels = accumulator.levels();
+    const bool changed = dataChanged || levels.Maximum != params_.NumberMax ||
+                         levels.Minimum != params_.NumberMin || levels.Mean != params_.NumberDC;
+    params_.NumberMax = levels.Maximum;
+    params_.NumberMin = levels.Minimum;
+    params_.NumberDC = levels.Mean;
+    const bool timing = timingWanted();
     if (!changed || !(timing || Options.has(SignalOption::soAC)))
         return params_;
-    double squares = 0;
-    for (double v : y)
-        squares += (v - mean) * (v - mean);
-    const double variance = squares / static_cast<double>(n);
-    params_.NumberAC = variance > 0 ? std::sqrt(variance) : 0;
-    if (timing)
-        pulseTiming(x.first(n), y);
+    params_.NumberAC = levels.AC;
+    if (!timing)
+        return params_;
+    EdgeSetup setup = edgeSetup(levels);
+    if (OnCalcSigPrm)
+        OnCalcSigPrm(params_, setup.Threshold, setup.Debounce);
+    EdgeWalker walker(setup);
+    walker.add(y);
+    setTiming(params_, pulseTiming(walker.tally(), n >= 2 ? x[1] - x[0] : 0, Level));
     return params_;
 }
 
-void SignalParamCalc::pulseTiming(std::span<const double> x, std::span<const double> y) {
-    SignalParams& p = params_;
-    const double dt = x.size() >= 2 ? x[1] - x[0] : 0;
-    const double ac = p.NumberAC;
-    const double range = p.NumberMax - p.NumberMin;
-    double threshold = p.NumberDC;
-    if (range > kPulseRangeAc * ac && ac != 0) {
-        // Short pulses from a level the mean lies near: the threshold moves toward the pulses.
-        const bool nearMaximum = p.NumberMax - p.NumberDC <= p.NumberDC - p.NumberMin;
-        threshold += (nearMaximum ? -1 : 1) * kPulseThresholdMove * range;
-        threshold = std::min(std::max(threshold, p.NumberMin + ac), p.NumberMax - ac);
+void SignalParamCalc::store(const SignalStats& stats) {
+    if (stats.Levels.Count == 0) {
+        params_ = {kNaN, kNaN, kNaN};
+        return;
     }
-    int debounce = kDebounceSamples;
-    if (OnCalcSigPrm)
-        OnCalcSigPrm(p, threshold, debounce);
-    p.NumberFreq = p.NumberDuty = p.NumberTimp = 0;
-    const EdgeTally t = findEdges(y, threshold, kHysteresisAc * ac, debounce);
-    const double meanHigh = t.HighCount > 0 ? t.HighSum / t.HighCount : 0;
-    const double meanLow = t.LowCount > 0 ? t.LowSum / t.LowCount : 0;
-    const bool pulseCounted = Level == ImpLevel::ilHi ? t.HighCount > 0 : t.LowCount > 0;
-    const double pulse = Level == ImpLevel::ilHi ? meanHigh : meanLow;
-    if (pulseCounted)
-        p.NumberTimp = dt * pulse;
-    if (t.HighCount > 0 && t.LowCount > 0) {
-        const double period = dt * (meanHigh + meanLow);
-        p.NumberFreq = period > 0 ? 1 / period : 0;
-        p.NumberDuty = pulse * 100 / (meanHigh + meanLow);
-    }
+    params_ = levelParams(stats.Levels);
+    setTiming(params_, stats.Timing);
+}
+
+EdgeSetupHook SignalParamCalc::edgeSetupHook() const {
+    if (!OnCalcSigPrm)
+        return {};
+    return [hook = OnCalcSigPrm](const SignalLevels& levels, EdgeSetup& setup) {
+        hook(levelParams(levels), setup.Threshold, setup.Debounce);
+    };
 }
 
 MarkerValues markerValues(const PlainSeries& series, std::optional<double> x1,

@@ -6,6 +6,7 @@
 // with an SI prefix).
 
 #include "chart/series_lookup.h"
+#include "chart/signal_stats.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,6 @@ namespace harvik::chart {
 
 enum class SignalOption : std::uint8_t { soMaximum, soMinimum, soDC, soAC, soFreq, soDuty, soTimp };
 enum class MarkerOption : std::uint8_t { moMarker1, moMarker2, moMarker12 };
-enum class ImpLevel : std::uint8_t { ilHi, ilLo }; // which level counts as the pulse
 
 // A set of options by their enum value.
 template <typename Option> struct OptionSet {
@@ -46,11 +46,6 @@ struct SignalParams {
     double NumberTimp = 0;
 };
 
-// Samples a level must hold before an edge counts.
-inline constexpr int kDebounceSamples = 3;
-// The hysteresis about the threshold, in units of the AC value.
-inline constexpr double kHysteresisAc = 0.2;
-
 // Sees the results stored so far (maximum, minimum, mean, AC) and may change the threshold and
 // the debounce count before the edges are searched.
 using CalcSigPrmHook =
@@ -69,10 +64,16 @@ public:
     const SignalParams& calculate(std::span<const double> x, std::span<const double> y,
                                   bool dataChanged);
     const SignalParams& params() const { return params_; }
+    // The parameters computed elsewhere (in blocks, on a worker) as the box keeps them: no
+    // value is 0, no levels NaN.
+    void store(const SignalStats& stats);
+    // Values shown while they are being computed elsewhere.
+    void setParams(const SignalParams& params) { params_ = params; }
+    // The edge setup hook of blockSignalStats that asks OnCalcSigPrm (empty without one).
+    EdgeSetupHook edgeSetupHook() const;
+    bool timingWanted() const;
 
 private:
-    void pulseTiming(std::span<const double> x, std::span<const double> y);
-
     SignalParams params_;
 };
 

@@ -24,6 +24,9 @@ public:
     // As MinMaxOverview::columns; false when the source has no overview for it.
     virtual bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
                          std::span<MinMax> out) const;
+    // A reader of the same samples for another thread: it holds what it reads, so it may go on
+    // while this source is read, replaced or gone. Null when the source has none (the default).
+    virtual std::unique_ptr<SampleSource> detachedReader() const;
 };
 
 // Series held in memory (a sweep, a test signal), with a min/max overview built once.
@@ -37,11 +40,15 @@ public:
     Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override;
     bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
                  std::span<MinMax> out) const override;
+    // Shares the values (without the overview).
+    std::unique_ptr<SampleSource> detachedReader() const override;
 
 private:
+    MemorySampleSource(unsigned seriesCount, std::shared_ptr<const std::vector<double>> values);
+
     unsigned seriesCount_;
     std::uint64_t samples_;
-    std::vector<double> values_;
+    std::shared_ptr<const std::vector<double>> values_;
     std::unique_ptr<MinMaxOverview> overview_;
 };
 

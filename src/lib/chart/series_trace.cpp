@@ -118,4 +118,23 @@ Result<std::vector<SeriesTrace>> traceView(SampleSource& source, const ViewWindo
     return traces;
 }
 
+std::optional<MinMax> traceRange(const SeriesTrace& trace, const ViewWindow& view) {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const MinMax& b : trace.Bands)
+        if (!std::isnan(b.Min)) {
+            lo = std::min(lo, b.Min);
+            hi = std::max(hi, b.Max);
+        }
+    // The polyline's values inside the view only.
+    for (std::size_t k = 0; k < trace.X.size(); ++k)
+        if (trace.X[k] >= 0 && trace.X[k] <= view.Width) {
+            lo = std::min(lo, trace.Y[k]);
+            hi = std::max(hi, trace.Y[k]);
+        }
+    if (!(lo <= hi))
+        return std::nullopt;
+    return MinMax{lo, hi};
+}
+
 } // namespace harvik::chart

@@ -6,6 +6,7 @@
 #include "chart/sample_source.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace harvik::chart {
@@ -36,5 +37,9 @@ inline constexpr std::uint64_t kTraceBlockSamples = 65536;
 // One trace per series of the source. Columns come from the source's overview when it has one
 // for them, otherwise from the raw samples read block by block.
 Result<std::vector<SeriesTrace>> traceView(SampleSource& source, const ViewWindow& view);
+
+// The lowest and highest values a trace shows inside the view's width; nothing when it shows
+// none.
+std::optional<MinMax> traceRange(const SeriesTrace& trace, const ViewWindow& view);
 
 } // namespace harvik::chart

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,10 @@ class FileStreamSource final : public StreamSource {
 public:
     FileStreamSource(ByteSource& file, std::uint64_t dataOffset, std::uint64_t fileBytes)
         : file_(file), dataOffset_(dataOffset), fileBytes_(fileBytes) {}
+    // Keeps the file open while it reads (a reader on another thread than the file's owner).
+    FileStreamSource(std::shared_ptr<ByteSource> file, std::uint64_t dataOffset,
+                     std::uint64_t fileBytes)
+        : file_(*file), owner_(std::move(file)), dataOffset_(dataOffset), fileBytes_(fileBytes) {}
 
     // The announced bytes, as far as the file really holds them.
     std::uint64_t available() override;
@@ -57,6 +62,7 @@ public:
 
 private:
     ByteSource& file_;
+    std::shared_ptr<ByteSource> owner_;
     std::uint64_t dataOffset_;
     std::uint64_t fileBytes_;
     std::vector<std::uint8_t> buffer_;

@@ -1,5 +1,7 @@
 #include "recordings/box_position_ini.h"
 
+#include "util/set_text.h"
+
 #include <string>
 #include <utility>
 
@@ -19,6 +21,8 @@ constexpr std::pair<std::string_view, std::int32_t BoxPosition::*> kSizes[] = {
     {".Width", &BoxPosition::Width},
     {".Height", &BoxPosition::Height},
 };
+// The anchors' members in the order of their bits.
+constexpr std::string_view kAnchorNames[] = {"akLeft", "akTop", "akRight", "akBottom"};
 constexpr std::uint8_t kAnchorBits = 0x0F;
 
 std::string key(std::string_view prefix, std::string_view name) {
@@ -50,8 +54,9 @@ void loadBoxPosition(const IniFile& ini, std::string_view section, std::string_v
     }
     for (const auto& [name, field] : kSwitches)
         box.*field = ini.readBool(section, key(prefix, name), box.*field);
-    box.Anchors = static_cast<std::uint8_t>(
-        ini.readInt(section, key(prefix, ".Anchors"), box.Anchors) & kAnchorBits);
+    if (const auto anchors =
+            setBits(ini.readString(section, key(prefix, ".Anchors"), ""), kAnchorNames))
+        box.Anchors = static_cast<std::uint8_t>(*anchors & kAnchorBits);
 }
 
 void saveBoxPosition(IniFile& ini, std::string_view section, std::string_view prefix,
@@ -62,7 +67,7 @@ void saveBoxPosition(IniFile& ini, std::string_view section, std::string_view pr
         ini.writeInt(section, key(prefix, name), box.*field);
     for (const auto& [name, field] : kSwitches)
         ini.writeBool(section, key(prefix, name), box.*field);
-    ini.writeInt(section, key(prefix, ".Anchors"), box.Anchors);
+    ini.writeString(section, key(prefix, ".Anchors"), setText(box.Anchors, kAnchorNames));
 }
 
 } // namespace harvik

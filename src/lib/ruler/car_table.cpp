@@ -188,6 +188,11 @@ const FieldSpec& specOf(CarField field) {
 
 } // namespace
 
+CarFieldRange carFieldRange(CarField field) {
+    const FieldSpec& spec = specOf(field);
+    return {spec.low, spec.high, std::holds_alternative<std::int32_t CarRecord::*>(spec.member)};
+}
+
 std::optional<double> carFieldValue(const CarRecord& car, CarField field) {
     return std::visit(
         [&](auto member) -> std::optional<double> {
@@ -221,8 +226,19 @@ bool setCarFiringOrder(CarRecord& car, std::string_view order) {
     return true;
 }
 
-void setCarDescription(CarRecord& car, std::string_view description) {
+bool isValidCarDescription(std::string_view description) {
+    const auto control = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    };
+    return !description.starts_with(';') && description.find_first_of("[]") == description.npos &&
+           std::none_of(description.begin(), description.end(), control);
+}
+
+bool setCarDescription(CarRecord& car, std::string_view description) {
+    if (!isValidCarDescription(description))
+        return false;
     car.description = firstCharacters(description, kCarDescriptionChars);
+    return true;
 }
 
 int carToSelect(const CarTable& table, const CarRecord& current) {
@@ -230,6 +246,13 @@ int carToSelect(const CarTable& table, const CarRecord& current) {
         return -1;
     const auto it = std::find(table.cars.begin(), table.cars.end(), current);
     return it == table.cars.end() ? 0 : static_cast<int>(it - table.cars.begin());
+}
+
+std::string polarityForOrder(const CarRecord& car) {
+    const auto cylinders = parseFiringOrder(car.firingOrder);
+    std::string signs = car.sparkPolarity;
+    signs.resize(cylinders ? cylinders->size() : 0, '-');
+    return signs;
 }
 
 CarRecord carWithFiringOrder(std::string_view order) {

@@ -94,16 +94,30 @@ enum class CarField {
     CC,
     ValveCount, // 2 ... 8
 };
+struct CarFieldRange {
+    double low;
+    double high;
+    bool integer;
+};
+CarFieldRange carFieldRange(CarField field);
 std::optional<double> carFieldValue(const CarRecord& car, CarField field);
 void setCarField(CarRecord& car, CarField field, std::optional<double> value);
 // Stored only when empty or a valid firing order of at most 26 characters.
 bool setCarFiringOrder(CarRecord& car, std::string_view order);
-// At most 255 characters are kept.
-void setCarDescription(CarRecord& car, std::string_view description);
+// A description names the car's section in Car.ini, so it may not hold what would end or break
+// the section line in an INI reader: brackets, a leading ';', line breaks and other control
+// characters.
+bool isValidCarDescription(std::string_view description);
+// Stored (at most 255 characters of it) only when valid.
+bool setCarDescription(CarRecord& car, std::string_view description);
 
 // The car the window selects when shown: the one equal to the current car, else the first;
 // -1 for an empty table.
 int carToSelect(const CarTable& table, const CarRecord& current);
+
+// One sign per position of the car's firing order: its polarity string, cut to the positions or
+// filled up with "-".
+std::string polarityForOrder(const CarRecord& car);
 
 // A new record with only the firing order given (the firing orders of the car menu).
 CarRecord carWithFiringOrder(std::string_view order);

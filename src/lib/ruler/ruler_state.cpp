@@ -124,10 +124,7 @@ void setSparkAngle(RulerState& s, double degrees) {
     s.SparkAngle = degrees;
 }
 
-bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld) {
-    if (!s.EnabledPoints || altHeld || ctrlHeld)
-        return false;
-    const PointDefaults& d = s.pointDefaults;
+RulerPoint newControlPoint(const PointDefaults& d, double angle) {
     RulerPoint p;
     p.position = angle;
     p.showAbsolute = d.PtVisibleAbsValue;
@@ -138,7 +135,13 @@ bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld) {
     p.labelCorner = static_cast<std::uint8_t>(d.PtTextCorner);
     p.color = d.PtColor;
     p.drawBackground = d.PtTextBgDraw;
-    s.points.push_back(p);
+    return p;
+}
+
+bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld) {
+    if (!s.EnabledPoints || altHeld || ctrlHeld)
+        return false;
+    s.points.push_back(newControlPoint(s.pointDefaults, angle));
     return true;
 }
 

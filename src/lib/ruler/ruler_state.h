@@ -179,6 +179,9 @@ bool setCylinderMarked(RulerState& s, std::size_t position, bool marked);
 void setMomentShown(RulerState& s, Moment moment, bool shown);
 void setSparkAngle(RulerState& s, double degrees);
 
+// A control point at `angle` with the defaults for new points.
+RulerPoint newControlPoint(const PointDefaults& defaults, double angle);
+
 // A double click on the strip adds a control point at the clicked angle with the defaults for
 // new points, while points are enabled and neither Alt nor Ctrl is held. False when refused.
 bool addControlPoint(RulerState& s, double angle, bool altHeld, bool ctrlHeld);

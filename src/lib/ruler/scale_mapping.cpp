@@ -23,7 +23,8 @@ ScalePoint breakpoint(const RulerState& s, std::size_t k) {
 }
 
 // Linear interpolation through the segment that holds x, found by binary search over the
-// interior breakpoints; outside the ends the first or last segment is extended.
+// interior breakpoints; outside the ends the first or last segment is extended. A segment
+// without length gives its first breakpoint's value.
 template <class From, class To> double throughSegments(const RulerState& s, double x) {
     std::size_t lo = 1;
     std::size_t hi = breakpointCount(s) - 1;
@@ -36,7 +37,10 @@ template <class From, class To> double throughSegments(const RulerState& s, doub
     }
     const ScalePoint a = breakpoint(s, lo - 1);
     const ScalePoint b = breakpoint(s, lo);
-    return To{}(a) + (x - From{}(a)) * (To{}(b)-To{}(a)) / (From{}(b)-From{}(a));
+    const double run = From{}(b)-From{}(a);
+    if (run == 0) // coinciding ends or points: the segment is a single value
+        return To{}(a);
+    return To{}(a) + (x - From{}(a)) * (To{}(b)-To{}(a)) / run;
 }
 
 struct PositionOf {

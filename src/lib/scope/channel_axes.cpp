@@ -1,6 +1,7 @@
 #include "scope/channel_axes.h"
 
 #include "recordings/box_position_ini.h"
+#include "util/set_text.h"
 
 #include <algorithm>
 #include <array>
@@ -28,9 +29,20 @@ constexpr std::pair<AxisFlag, bool ChannelSettings::*> kRecordFlags[] = {
     {AxisFlag::VisibleZoomViewfinder, &ChannelSettings::VisibleZoomViewfinder},
 };
 
-// The members of the signal box's and the marker box's option sets.
+// The members of the signal box's and the marker box's option sets, in the order of their bits.
+constexpr std::string_view kSignalOptionNames[] = {"soMaximum", "soMinimum", "soDC",  "soAC",
+                                                   "soFreq",    "soDuty",    "soTimp"};
+constexpr std::string_view kMarkerOptionNames[] = {"moMarker1", "moMarker2", "moMarker12"};
 constexpr std::uint8_t kSignalOptionBits = 0x7F;
 constexpr std::uint8_t kMarkerOptionBits = 0x07;
+
+// An option set from its key; a missing or unreadable value keeps the set.
+template <typename Set>
+void readOptionSet(const IniFile& ini, const std::string& section, std::string_view key,
+                   std::span<const std::string_view> names, std::uint8_t mask, Set& set) {
+    if (const auto bits = setBits(ini.readString(section, key, ""), names))
+        set.Bits = static_cast<std::uint8_t>(*bits & mask);
+}
 
 // The three boxes by their key prefix and their places in the axis and the channel record.
 struct BoxSlot {
@@ -66,12 +78,12 @@ void loadChannelAxis(const IniFile& ini, const std::string& section, ChannelAxis
     p.Scale = std::clamp(ini.readDouble(section, "Scale", p.Scale), 0.1, 1.0);
     p.Layout = ini.readInt(section, "AxisLayout", 0) == 1 ? chart::AxisLayout::alRight
                                                           : chart::AxisLayout::alLeft;
-    axis.signalOptions.Bits = static_cast<std::uint8_t>(
-        ini.readInt(section, "SignalBox.Options", axis.signalOptions.Bits) & kSignalOptionBits);
+    readOptionSet(ini, section, "SignalBox.Options", kSignalOptionNames, kSignalOptionBits,
+                  axis.signalOptions);
     axis.pulseLevel = ini.readInt(section, "SignalBox.ImpLevel", 0) == 1 ? chart::ImpLevel::ilLo
                                                                          : chart::ImpLevel::ilHi;
-    axis.markerOptions.Bits = static_cast<std::uint8_t>(
-        ini.readInt(section, "MarkerBox.Options", axis.markerOptions.Bits) & kMarkerOptionBits);
+    readOptionSet(ini, section, "MarkerBox.Options", kMarkerOptionNames, kMarkerOptionBits,
+                  axis.markerOptions);
     axis.captionNumber = ini.readBool(section, "CaptionBox.VisibleNumber", axis.captionNumber);
     axis.captionName = ini.readBool(section, "CaptionBox.VisibleCaption", axis.captionName);
     axis.captionVertical =
@@ -101,9 +113,11 @@ void saveChannelAxis(IniFile& ini, const std::string& section, const ChannelAxis
     ini.writeDouble(section, "Drift", p.Drift);
     ini.writeDouble(section, "Scale", p.Scale);
     ini.writeInt(section, "AxisLayout", p.Layout == chart::AxisLayout::alRight ? 1 : 0);
-    ini.writeInt(section, "SignalBox.Options", axis.signalOptions.Bits);
+    ini.writeString(section, "SignalBox.Options",
+                    setText(axis.signalOptions.Bits, kSignalOptionNames));
     ini.writeInt(section, "SignalBox.ImpLevel", axis.pulseLevel == chart::ImpLevel::ilLo ? 1 : 0);
-    ini.writeInt(section, "MarkerBox.Options", axis.markerOptions.Bits);
+    ini.writeString(section, "MarkerBox.Options",
+                    setText(axis.markerOptions.Bits, kMarkerOptionNames));
     ini.writeBool(section, "CaptionBox.VisibleNumber", axis.captionNumber);
     ini.writeBool(section, "CaptionBox.VisibleCaption", axis.captionName);
     ini.writeInt(section, "CaptionBox.Alignment", axis.captionVertical ? 1 : 0);

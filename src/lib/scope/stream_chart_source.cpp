@@ -14,6 +14,67 @@ void releaseFreedMemory() {
     ::malloc_trim(0);
 }
 
+// What a decoded range of the stream needs.
+struct ScaledStream {
+    const StreamAcqSettings& header;
+    const std::vector<SeriesScale>& scales;
+    StreamSource* source;
+    std::uint64_t samples;
+};
+
+// Samples [first, first + count) of every series, each in its unit (as SampleSource::read).
+Status readScaled(const ScaledStream& stream, DecodedSamples& decoded, std::uint64_t first,
+                  std::uint64_t count, std::span<double> out) {
+    const auto seriesCount = static_cast<unsigned>(stream.scales.size());
+    if (stream.source == nullptr || first > stream.samples || count > stream.samples - first ||
+        out.size() != std::size_t{seriesCount} * count)
+        return Error::internal("samples outside the stream");
+    if (count == 0)
+        return {};
+    SampleRequest request;
+    request.Settings = &stream.header;
+    request.Source = stream.source;
+    request.TotalOverride = stream.samples;
+    request.From = static_cast<std::int64_t>(first);
+    request.To = static_cast<std::int64_t>(first + count);
+    if (Status done = DecodeSamples(request, decoded); !done)
+        return done;
+    const unsigned positions = seriesCount - 1;
+    for (unsigned s = 0; s < positions; ++s) {
+        const SeriesScale scale = stream.scales[s];
+        const double* from = decoded.Values.data() + std::size_t{s} * request.Count;
+        double* to = out.data() + std::size_t{s} * count;
+        std::transform(from, from + count, to,
+                       [scale](double v) { return scale.gain * v + scale.offset; });
+    }
+    const SeriesScale scale = stream.scales[positions];
+    double* logic = out.data() + std::size_t{positions} * count;
+    std::transform(decoded.LStates.begin(), decoded.LStates.begin() + count, logic,
+                   [scale](std::uint8_t v) { return scale.gain * v + scale.offset; });
+    return {};
+}
+
+// A finished stream decoded on its own, for another thread.
+class Reader final : public chart::SampleSource {
+public:
+    Reader(const StreamAcqSettings& header, std::vector<SeriesScale> scales,
+           std::unique_ptr<StreamSource> source, std::uint64_t samples)
+        : header_(header), scales_(std::move(scales)), source_(std::move(source)),
+          samples_(samples) {}
+    unsigned seriesCount() const override { return static_cast<unsigned>(scales_.size()); }
+    std::uint64_t samples() const override { return samples_; }
+    Status read(std::uint64_t first, std::uint64_t count, std::span<double> out) override {
+        return readScaled({header_, scales_, source_.get(), samples_}, decoded_, first, count, out);
+    }
+
+private:
+    StreamAcqSettings header_;
+    std::vector<SeriesScale> scales_;
+    std::unique_ptr<StreamSource> source_;
+    std::uint64_t samples_;
+    DecodedSamples decoded_;
+};
+
 } // namespace
 
 StreamChartSource::StreamChartSource(const StreamAcqSettings& header,
@@ -41,32 +102,13 @@ const OverviewReader& StreamChartSource::overview() const {
 }
 
 Status StreamChartSource::read(std::uint64_t first, std::uint64_t count, std::span<double> out) {
-    if (!source_ || first > samples_ || count > samples_ - first ||
-        out.size() != std::size_t{seriesCount_} * count)
-        return Error::internal("samples outside the stream");
-    if (count == 0)
-        return {};
-    SampleRequest request;
-    request.Settings = &header_;
-    request.Source = source_.get();
-    request.TotalOverride = samples_;
-    request.From = static_cast<std::int64_t>(first);
-    request.To = static_cast<std::int64_t>(first + count);
-    if (Status decoded = DecodeSamples(request, decoded_); !decoded)
-        return decoded;
-    const unsigned positions = seriesCount_ - 1;
-    for (unsigned s = 0; s < positions; ++s) {
-        const SeriesScale scale = scales_[s];
-        const double* from = decoded_.Values.data() + std::size_t{s} * request.Count;
-        double* to = out.data() + std::size_t{s} * count;
-        std::transform(from, from + count, to,
-                       [scale](double v) { return scale.gain * v + scale.offset; });
-    }
-    const SeriesScale scale = scales_[positions];
-    double* logic = out.data() + std::size_t{positions} * count;
-    std::transform(decoded_.LStates.begin(), decoded_.LStates.begin() + count, logic,
-                   [scale](std::uint8_t v) { return scale.gain * v + scale.offset; });
-    return {};
+    return readScaled({header_, scales_, source_.get(), samples_}, decoded_, first, count, out);
+}
+
+std::unique_ptr<chart::SampleSource> StreamChartSource::detachedReader() const {
+    if (!readers_)
+        return nullptr;
+    return std::make_unique<Reader>(header_, scales_, readers_(), samples_);
 }
 
 bool StreamChartSource::columns(unsigned series, std::uint64_t first, std::uint64_t last,
@@ -81,6 +123,7 @@ bool StreamChartSource::columns(unsigned series, std::uint64_t first, std::uint6
 
 Status StreamChartSource::grow(std::unique_ptr<StreamSource> source, std::uint64_t samples) {
     stopWorker();
+    readers_ = {};
     source_ = std::move(source);
     samples_ = samples;
     if (!building_)
@@ -90,9 +133,10 @@ Status StreamChartSource::grow(std::unique_ptr<StreamSource> source, std::uint64
 
 void StreamChartSource::finish(std::unique_ptr<StreamSource> source,
                                std::unique_ptr<StreamSource> overviewSource, std::uint64_t samples,
-                               const OverviewCacheSlot& slot) {
+                               const OverviewCacheSlot& slot, StreamReaderFactory readers) {
     stopWorker();
     settle();
+    readers_ = std::move(readers);
     source_ = std::move(source);
     overviewSource_ = std::move(overviewSource);
     samples_ = samples;

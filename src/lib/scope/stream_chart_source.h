@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -30,6 +31,9 @@ struct SeriesScale {
     double gain = 1;
     double offset = 0;
 };
+
+// Makes another reader of a finished stream's bytes that any thread may use.
+using StreamReaderFactory = std::function<std::unique_ptr<StreamSource>()>;
 
 // Where a finished stream's overview is kept between opens: the cache and the identity of the
 // recording file the stream belongs to.
@@ -59,6 +63,8 @@ public:
                               std::span<double> out) override;
     bool columns(unsigned series, std::uint64_t first, std::uint64_t last,
                  std::span<MinMax> out) const override;
+    // For a finished stream given a reader factory: a decoder of its own over a new reader.
+    std::unique_ptr<chart::SampleSource> detachedReader() const override;
 
     // Live run: the stream now holds `samples` (its bytes readable through `source`); the
     // overview takes what later data cannot change.
@@ -66,8 +72,10 @@ public:
     // A finished stream of `samples`: decoded ranges come from `source`. The overview is the
     // cache entry when the slot names one that holds it; otherwise it is completed on a worker
     // thread from `overviewSource` (a second reader of the same bytes) and, with a slot, stored.
+    // With `readers`, the stream has detached readers.
     void finish(std::unique_ptr<StreamSource> source, std::unique_ptr<StreamSource> overviewSource,
-                std::uint64_t samples, const OverviewCacheSlot& slot = {});
+                std::uint64_t samples, const OverviewCacheSlot& slot = {},
+                StreamReaderFactory readers = {});
 
     // Any thread.
     OverviewBuildProgress buildProgress() const;
@@ -87,6 +95,7 @@ private:
     std::vector<SeriesScale> scales_;
     std::unique_ptr<StreamSource> source_;
     std::unique_ptr<StreamSource> overviewSource_;
+    StreamReaderFactory readers_; // finished streams only
     std::uint64_t samples_ = 0;
     // The pyramid in memory while it grows, or what replaced it (a stored entry).
     std::unique_ptr<MinMaxOverview> building_;

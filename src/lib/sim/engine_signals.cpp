@@ -26,10 +26,12 @@ constexpr SignalNoise kNoise[] = {
     {SignalKind::Injector, 0.05},
     {SignalKind::CylinderPressure, 0.003},
     {SignalKind::FirstCylinderMark, 0.02},
+    {SignalKind::Piezo, 0.005},
 };
 
 // 60-2 wheel: the centre of tooth i (0 = the first after the gap) is at crank angle
 // 6 i − 114°, so the 20th tooth after the gap sits at the first cylinder's top dead centre.
+// An inductive sensor: every tooth centre is a falling zero crossing.
 constexpr double kToothPitch = 6.0;
 constexpr int kPresentTeeth = 58;
 constexpr double kFirstToothCentre = -114.0;
@@ -44,6 +46,35 @@ constexpr double kInjectionAfterTdc = 300.0; // degrees after the cylinder's com
 constexpr double kInjectionSeconds = 3e-3;
 constexpr double kMarkSeconds = 1e-3;
 constexpr double kMarkVolts = 5.0;
+
+// Intake pulsation of one cylinder, from its intake valve opening (20° before its exhaust top
+// dead centre): the suction while the valve is open, then, when it closes, the ram wave of the
+// stopped air column (a strong positive swing and a smaller undershoot). The ram wave takes a
+// fixed share of the cylinder's segment; the suction is as deep as keeps the mean at zero, as a
+// piezo sensor shows no steady pressure.
+constexpr double kIntakeOpensAfterTdc = 340.0;
+constexpr double kIntakeOpenDegrees = 240.0;
+constexpr double kRamShare = 0.39;        // of the segment
+constexpr double kUndershootShare = 0.28; // of the segment
+constexpr double kUndershoot = 0.3;       // of the ram's height
+constexpr double kRamVolts = 1.0;
+
+double intakePulsation(double sinceOpening, double segmentDegrees) {
+    const double ram = kRamShare * segmentDegrees;
+    const double under = kUndershootShare * segmentDegrees;
+    const double suction = (ram - kUndershoot * under) / kIntakeOpenDegrees;
+    const auto lobe = [](double x, double width) {
+        return std::sin(std::numbers::pi * x / width);
+    };
+    if (sinceOpening < kIntakeOpenDegrees)
+        return -kRamVolts * suction * lobe(sinceOpening, kIntakeOpenDegrees);
+    const double sinceClosing = sinceOpening - kIntakeOpenDegrees;
+    if (sinceClosing < ram)
+        return kRamVolts * lobe(sinceClosing, ram);
+    if (sinceClosing < ram + under)
+        return -kRamVolts * kUndershoot * lobe(sinceClosing - ram, under);
+    return 0.0;
+}
 
 double wrapDegrees(double angle, double low) {
     return angle - 720.0 * std::floor((angle - low) / 720.0);
@@ -116,14 +147,14 @@ double EngineSignals::crankVolts(double angle) const {
         const double x = wheel / kToothPitch - tooth;
         return tooth < kPresentTeeth && x < 0.5 ? kHallVolts : kHallLowVolts;
     }
-    if (tooth < kPresentTeeth) {
-        const double x = wheel / kToothPitch - tooth;
-        return -0.625 * crankAmplitude_ * std::sin(2 * std::numbers::pi * x);
-    }
-    // The two missing teeth: one long, high swing that falls into the next tooth's first half,
-    // with no rising crossing (tooth centre) in it.
-    const double y = (wheel - kPresentTeeth * kToothPitch) / (2 * kToothPitch);
-    return crankAmplitude_ * std::sin(std::numbers::pi * y);
+    if (tooth >= kPresentTeeth)
+        return 0.0; // the missing teeth: the field barely changes
+    // Positive while the tooth approaches, negative while it leaves: the signal falls through
+    // zero at the tooth centre (x = 0.5). The teeth beside the gap see the longer flank and
+    // swing higher.
+    const double x = wheel / kToothPitch - tooth;
+    const bool besideGap = tooth == 0 || tooth == kPresentTeeth - 1;
+    return (besideGap ? 1.0 : 0.625) * crankAmplitude_ * std::sin(2 * std::numbers::pi * x);
 }
 
 double EngineSignals::injectorVolts(const EngineTiming::Phase& phase) const {
@@ -146,6 +177,15 @@ double EngineSignals::pressureVolts(double angle) const {
     const double compression = (peaks.compressionBar - 1.0) * std::exp(-std::pow(fromTdc / 35, 2));
     const double combustion = peaks.combustionBar * std::exp(-std::pow((fromTdc - 15) / 20, 2));
     return 0.5 + 0.1 * (1.0 + compression + combustion);
+}
+
+double EngineSignals::piezoVolts(double angle) const {
+    double volts = 0;
+    for (int position = 0; position < timing_.cylinderCount(); ++position) {
+        const double opening = position * timing_.segmentDegrees() + kIntakeOpensAfterTdc;
+        volts += intakePulsation(wrapDegrees(angle - opening, 0.0), timing_.segmentDegrees());
+    }
+    return volts;
 }
 
 double EngineSignals::clean(SignalKind kind, double t) const {
@@ -172,6 +212,8 @@ double EngineSignals::clean(SignalKind kind, double t) const {
         return pressureVolts(phase.angle);
     case SignalKind::FirstCylinderMark:
         return secondsSince(sparkTime(1), phase) < kMarkSeconds ? kMarkVolts : 0.0;
+    case SignalKind::Piezo:
+        return piezoVolts(phase.angle);
     }
     return 0.0;
 }

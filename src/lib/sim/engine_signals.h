@@ -1,6 +1,7 @@
 #pragma once
 // The engine's signals in volts at any instant, made from a scenario: ignition, crank and cam
-// sensors, an injector, cylinder pressure and the first-cylinder mark, each wired to the input
+// sensors, an injector, cylinder pressure, intake pulsation and the first-cylinder mark, each
+// wired to the input
 // the scenario's map names, with seeded noise on top.
 
 #include "sim/engine_timing.h"
@@ -40,6 +41,7 @@ private:
     double crankVolts(double angle) const;
     double injectorVolts(const EngineTiming::Phase& phase) const;
     double pressureVolts(double angle) const;
+    double piezoVolts(double angle) const;
 
     EngineScenario scenario_;
     EngineTiming timing_;

@@ -86,6 +86,12 @@ Status applySetting(EngineScenario& s, std::string_view setting) {
     int cylinder = 0;
     if (!parseNumber(value, cylinder))
         return badSetting(setting);
+    if (key == "piezo") {
+        if (cylinder != 6 && cylinder != 7)
+            return badSetting(setting);
+        s.inputs[static_cast<std::size_t>(cylinder - 1)] = SignalKind::Piezo;
+        return {};
+    }
     if (key == "pressure" || key == "injector") {
         (key == "pressure" ? s.pressureCylinder : s.injectorCylinder) = cylinder;
         return {};

@@ -22,6 +22,7 @@ enum class SignalKind : std::uint8_t {
     Injector,          // the injector of one cylinder, volts at its switched terminal
     CylinderPressure,  // pressure sensor in one cylinder, 0.5 V + 0.1 V per bar
     FirstCylinderMark, // sync clamp on the first cylinder's lead: a 5 V pulse per spark
+    Piezo,             // piezo pulsation sensor in the intake manifold, volts, mean zero
 };
 
 // The crank sensor's kind: inductive (a swing per tooth) or Hall (5 V while a tooth passes).
@@ -62,9 +63,9 @@ struct EngineScenario {
 [[nodiscard]] Result<std::vector<int>> parseFiringOrder(std::string_view text);
 
 // A scenario name, optionally followed by settings: "idle4,rpm=1200,order=1-2-4-3,misfire=3".
-// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), crank (inductive or
-// hall), cranking (0 or 1), and the faults misfire, weak, compression, slow (value: the
-// cylinder).
+// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), piezo (the open channel,
+// 6 or 7, that gets the piezo sensor), crank (inductive or hall), cranking (0 or 1), and the
+// faults misfire, weak, compression, slow (value: the cylinder).
 [[nodiscard]] Result<EngineScenario> parseScenario(std::string_view spec);
 
 std::vector<std::string> scenarioNames();

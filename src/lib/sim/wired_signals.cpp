@@ -31,6 +31,8 @@ std::string signalName(SignalKind kind) {
         return "Давление в цилиндре";
     case SignalKind::FirstCylinderMark:
         return "Метка 1-го цилиндра";
+    case SignalKind::Piezo:
+        return "Пьезодатчик";
     }
     return {};
 }

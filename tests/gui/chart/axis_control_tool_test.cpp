@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace harvik::gui::chart {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(AxisControlToolTest, KeysHintsAndMenus) {
               QStringLiteral("Переместить верхнюю границу оси (Shift+Up, Shift+Down)"));
 
     std::unique_ptr<QMenu> basic(lower.buildBasicMenu(&widget));
-    ASSERT_EQ(basic->actions().size(), 18);
+    ASSERT_EQ(basic->actions().size(), 19);
     QAction* grid = basic->actions()[0];
     EXPECT_TRUE(grid->isChecked());
     EXPECT_EQ(grid->text(), QStringLiteral("&Сетка\tAlt+G"));
@@ -187,6 +188,22 @@ TEST_F(AxisControlToolTest, TheBoxSetupWindowChangesBackgroundAndFrame) {
     // The window hands back what it was given until edited.
     BoxSetupDialog dialog(look, &widget);
     EXPECT_EQ(dialog.look(), look);
+}
+
+// A range loaded with Minimum >= Maximum is kept in the model but never drawn: the axis keeps
+// limits that are not turned over.
+TEST_F(AxisControlToolTest, AnEmptyOrInvertedRangeIsNotDrawn) {
+    const ValueAxis& axis = widget.scene().axes()[1];
+    for (const auto& [minimum, maximum] : {std::pair{3.0, -3.0}, std::pair{2.0, 2.0}}) {
+        hc::AxisControlProperties p = lower.model().props();
+        p.Minimum = minimum;
+        p.Maximum = maximum;
+        lower.model().load(p);
+        widget.grab();
+        EXPECT_EQ(lower.model().props().Minimum, minimum);
+        EXPECT_EQ(axis.Minimum, -1.2) << minimum;
+        EXPECT_EQ(axis.Maximum, 1.2) << minimum;
+    }
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace harvik::gui {
 namespace {
 
@@ -248,6 +250,17 @@ TEST_F(OpenedRecordingTest, TheChannelPanelActsOnTheActiveChannelsAxis) {
     button("◨")->trigger();
     EXPECT_EQ(axis.props.Layout, harvik::chart::AxisLayout::alRight);
     EXPECT_TRUE(window->chartWidget().scene().axes()[1].RightSide);
+
+    // Fit: the trace in view fills nine tenths of the axis (within the scale's limits).
+    EXPECT_TRUE(button("⤢")->toolTip().endsWith("для всех осей) (Shift+Alt+F)"));
+    const auto shown = axisTools()[1]->visibleValues();
+    ASSERT_TRUE(shown && shown->Minimum < shown->Maximum);
+    button("⤢")->trigger();
+    const chart::ValueAxis& drawn = window->chartWidget().scene().axes()[1];
+    EXPECT_NEAR((drawn.Minimum + drawn.Maximum) / 2, (shown->Minimum + shown->Maximum) / 2, 1e-9);
+    const double filled = shown->span() / (drawn.Maximum - drawn.Minimum);
+    const double scale = axis.props.Scale;
+    EXPECT_TRUE(scale == 1 || scale == 0.1 || std::fabs(filled - 0.9) < 1e-9) << filled;
 }
 
 // Without the acquisition settings in the read modes the sweep group and the mode stay the
