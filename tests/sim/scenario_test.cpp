@@ -202,11 +202,13 @@ TEST(PiezoSignal, OneRamWavePerCylinderWhenItsIntakeValveCloses) {
         SCOPED_TRACE(spec);
         const EngineSignals s = signalsFor(spec);
         const double cycle = s.timing().cycleSeconds();
+        // Mean zero over the crank's angle: the crank's speed ripple weighs the time mean.
         double sum = 0, largest = 0;
         int samples = 0;
-        for (double t = 0; t < cycle; t += 1e-5, ++samples) {
-            sum += s.clean(SignalKind::Piezo, t);
-            largest = std::max(largest, s.clean(SignalKind::Piezo, t));
+        for (double a = 0; a < 720; a += 0.05, ++samples) {
+            const double v = s.clean(SignalKind::Piezo, s.timing().timeOfAngle(a));
+            sum += v;
+            largest = std::max(largest, v);
         }
         EXPECT_NEAR(sum / samples, 0, 0.01 * largest);
         // Rising crossings of half the largest value: one per cylinder a cycle.
