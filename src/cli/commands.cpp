@@ -87,6 +87,21 @@ constexpr OptionHelp kSparksOptions[] = {
     {"sync-cylinder", "N", "the cylinder the first-cylinder mark belongs to (default 1)"},
     kJson,
 };
+constexpr OptionHelp kEfficacyOptions[] = {
+    {"crank", "N", "the crank sensor's channel 1-8 (default 1)"},
+    {"variant", "idle|load|compression", "the bars printed (default idle)"},
+    {"order", "1-3-4-2", "the firing order"},
+    {"sync-cylinder", "N", "the cylinder the first-cylinder mark belongs to (default 1)"},
+    {"advance", "DEGREES", "from the first-cylinder mark to top dead centre (default 0)"},
+    {"auto-advance", "", "on a 60-2 ring, the advance from the ring"},
+    {"teeth", "T", "teeth per revolution of the ring, missing ones included"},
+    {"missing", "M", "missing teeth of the ring (with --teeth)"},
+    {"m1", "N", "manual cycle: one end of a 720° cycle, in samples, instead of the marks"},
+    {"m2", "N", "manual cycle: the other end"},
+    kFrom,
+    kTo,
+    kJson,
+};
 constexpr OptionHelp kMarkersOptions[] = {
     {"t1", "SECONDS", "marker 1, seconds from the trigger"},
     {"t2", "SECONDS", "marker 2, seconds from the trigger"},
@@ -162,6 +177,11 @@ const std::vector<Command>& commands() {
          "[--mode general|single|contiguous] [--negative CH] [--positive CH] "
          "[--sync-cylinder N] [--json]",
          "one recording file", kSparksOptions, runSparks},
+        {"efficacy",
+         "efficacy FILE [--crank N] [--variant idle|load|compression] [--order 1-3-4-2] "
+         "[--sync-cylinder N] [--advance DEGREES | --auto-advance] [--teeth T --missing M] "
+         "[--m1 N --m2 N] [--from N --to M] [--json]",
+         "one recording file", kEfficacyOptions, runEfficacy},
         {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
          "one recording file", kMarkersOptions, runMarkers},
         {"ruler",

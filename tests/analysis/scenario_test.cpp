@@ -18,6 +18,8 @@ constexpr double kRate = 250000;
 constexpr double kSeconds = 3;
 constexpr std::int64_t kFewSamples = 4; // breakdown found within this of where it peaks
 constexpr double kBreakdownRise = 8e-6; // the simulated spike peaks this long after firing
+constexpr double kSparkPeriod = 0.0375; // seconds between sparks at 800 rpm on four cylinders
+constexpr double kMissingShare = 0.05;  // a missing spark's place, in periods
 
 int countKind(const std::vector<SecEvent>& events, EventKind kind) {
     return static_cast<int>(std::count_if(events.begin(), events.end(),
@@ -70,8 +72,11 @@ TEST_P(Scenarios, EverySparkFoundOnItsCylinderWithItsKind) {
     for (const SecEvent& e : r.events) {
         const FiredSpark& f = s.sparks[fired++];
         EXPECT_EQ(&nearestSpark(s, e), &f) << "event at " << e.Position;
-        EXPECT_NEAR(static_cast<double>(e.Position), (f.seconds + kBreakdownRise) * kRate,
-                    kFewSamples);
+        // A missing spark is placed a period after the last one; the crank slows down in a
+        // misfiring stroke, so the spark it stands for would have come a little later.
+        const double within =
+            f.cylinder == c.missingCylinder ? kMissingShare * kRate * kSparkPeriod : kFewSamples;
+        EXPECT_NEAR(static_cast<double>(e.Position), (f.seconds + kBreakdownRise) * kRate, within);
         EXPECT_EQ(e.cylinder, f.cylinder) << "event at " << e.Position;
         const EventKind expected = f.cylinder == c.missingCylinder ? EventKind::Missing
                                    : f.cylinder == c.weakCylinder  ? EventKind::Weak

@@ -1,6 +1,6 @@
 #pragma once
-// A recorder recording made from sampled signals: channel 8 alone in the stream, input L as
-// its bits, 12-bit codes over +-20 V, as the device would have streamed them; and a .hk file
+// A recorder recording made from sampled signals: one channel (8 unless told) in the stream, input
+// L as its bits, 12-bit codes over +-20 V, as the device would have streamed them; and a .hk file
 // of it written by the program's writer, for the command-line test.
 
 #include "recordings/hk_recording.h"
@@ -30,18 +30,18 @@ inline std::uint16_t codeOf(double volts) {
 
 // One channel: pair k holds samples 2k (path 1) and 2k + 1 (path 2) and carries the L bit.
 inline SimStream encodeStream(std::span<const double> volts, std::span<const std::uint8_t> l,
-                              double rate) {
+                              double rate, std::uint8_t channel = kSecondaryChannel) {
     SimStream s;
     StreamAcqSettings& h = s.header;
     h.ActiveCount = 1;
-    h.Enabled[kSecondaryChannel] = 1;
-    h.Order[0] = kSecondaryChannel;
+    h.Enabled[channel] = 1;
+    h.Order[0] = channel;
     h.Rate = rate;
     h.FrameBytes = frameBytesFor(1);
     h.FrameBytesPlus2 = h.FrameBytes + 2;
     h.PairBytes = pairBytesFor(1);
     h.BlockBytes = 4096;
-    h.TriggerChannel = kSecondaryChannel;
+    h.TriggerChannel = channel;
     h.Gain1[0] = h.Gain2[0] = kSpanVolts / 65536.0;
     h.Offset1[0] = h.Offset2[0] = -kSpanVolts / 2;
     const std::size_t pairs = volts.size() / 2;
@@ -63,7 +63,7 @@ inline SimStream encodeStream(std::span<const double> volts, std::span<const std
 inline Status saveStream(const std::filesystem::path& path, const SimStream& s) {
     SignalRecord record;
     ChannelSettings secondary;
-    secondary.channel = kSecondaryChannel;
+    secondary.channel = s.header.Order[0];
     secondary.caption = "ВВ";
     ChannelSettings l;
     l.channel = kInputLChannel;

@@ -88,7 +88,7 @@ protected:
 
 TEST_F(CommandList, TheHelpListsEveryCommand) {
     for (const std::string name : {"start-command", "device", "info", "export", "cut", "convert",
-                                   "record", "recover", "sparks", "markers", "measure"})
+                                   "record", "recover", "sparks", "markers", "measure", "efficacy"})
         EXPECT_EQ(command(name).name, name);
 }
 

@@ -88,13 +88,13 @@ TEST_P(EventMethod, PlacesEventsOneStepApartAtTheScenariosSpeed) {
     EXPECT_EQ(s.Maximum, c.maximum);
 
     // Breakpoints: the ends and the scale points, every scale point a step from the last in
-    // angle, and all the scenario's time per degree apart (the crank's speed swings by 3 %
-    // within a stroke).
+    // angle, and all the scenario's time per degree apart (the crank's speed swings by up to
+    // 6 % within a stroke at idle).
     std::vector<ScalePoint> all{{s.Minimum, s.StartPosition}};
     all.insert(all.end(), s.scalePoints.begin(), s.scalePoints.end());
     all.push_back({s.Maximum, s.EndPosition});
     const double perStep = c.step / (6 * rec.scenario.rpm);
-    const double tolerance = c.method == AutotuneMethod::Crank ? 0.05 : 0.01;
+    const double tolerance = c.method == AutotuneMethod::Crank ? 0.07 : 0.01;
     for (std::size_t k = 1; k < all.size(); ++k) {
         const double angle = all[k].angle - all[k - 1].angle;
         EXPECT_LE(angle, c.step + 1e-9) << k;

@@ -138,8 +138,9 @@ TEST_F(Capture, OneChannelFallingLevelTriggerLandsOnThePreTriggerSample) {
     ASSERT_EQ(codes.size(), 4000u);
     EXPECT_GT(codes[999], level);
     EXPECT_LE(codes[1000], level);
+    // The 10 kV spike lasts a few microseconds: a 10 µs sample may land on its flank.
     EXPECT_LT(*std::min_element(codes.begin() + 1000, codes.begin() + 1005),
-              channelCode(7, 3, -8.0))
+              channelCode(7, 3, -7.0))
         << "the breakdown spike follows";
     EXPECT_GE(dev_->deviceTime(), 0.04) << "the sweep takes its 4000 samples' time";
 }

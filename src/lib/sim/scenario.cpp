@@ -73,6 +73,14 @@ Status applySetting(EngineScenario& s, std::string_view setting) {
         (key == "rpm" ? s.rpm : key == "advance" ? s.sparkAdvanceDeg : s.noiseLevel) = number;
         return {};
     }
+    if (key == "crank" && (value == "inductive" || value == "hall")) {
+        s.crankSensor = value == "hall" ? CrankSensorKind::Hall : CrankSensorKind::Inductive;
+        return {};
+    }
+    if (key == "cranking" && (value == "0" || value == "1")) {
+        s.cranking = value == "1";
+        return {};
+    }
     if (key == "seed")
         return parseNumber(value, s.noiseSeed) ? Status{} : badSetting(setting);
     int cylinder = 0;
