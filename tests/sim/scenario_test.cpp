@@ -1,5 +1,5 @@
 // Engine scenarios: names and settings, signal periods, the 60-2 wheel, faults confined to one
-// cylinder, and seeded noise.
+// cylinder, the crank's speed over the strokes, and seeded noise.
 
 #include "sim/engine_signals.h"
 #include "sim/scenario.h"
@@ -64,15 +64,29 @@ TEST(ScenarioParse, SettingsOverrideTheNamedScenario) {
 }
 
 TEST(ScenarioParse, RejectsBadSpecs) {
-    for (const char* spec : {"", "idle5", "idle4,rpm=fast", "idle4,rpm=20", "idle4,misfire=5",
-                             "idle4,order=1-2-2-3", "idle4,order=1-3-4", "idle4,colour=red",
-                             "idle4,rpm", "idle4,order=1-2-3-4-5-6-7-8-9-10-11-12-13"}) {
+    for (const char* spec :
+         {"", "idle5", "idle4,rpm=fast", "idle4,rpm=20", "idle4,misfire=5", "idle4,order=1-2-2-3",
+          "idle4,order=1-3-4", "idle4,colour=red", "idle4,rpm",
+          "idle4,order=1-2-3-4-5-6-7-8-9-10-11-12-13", "idle4,crank=optical", "idle4,cranking=2"}) {
         auto s = parseScenario(spec);
         EXPECT_FALSE(s.ok()) << spec;
         if (!s.ok()) {
             EXPECT_FALSE(s.error().empty());
         }
     }
+}
+
+TEST(ScenarioParse, CrankingAndTheCrankSensorKind) {
+    const auto crank = parseScenario("crank4");
+    ASSERT_TRUE(crank.ok());
+    EXPECT_TRUE(crank->cranking);
+    EXPECT_EQ(crank->rpm, 220);
+    EXPECT_EQ(crank->crankSensor, CrankSensorKind::Inductive);
+    const auto hall = parseScenario("idle4,cranking=1,crank=hall,rpm=250");
+    ASSERT_TRUE(hall.ok());
+    EXPECT_TRUE(hall->cranking);
+    EXPECT_EQ(hall->crankSensor, CrankSensorKind::Hall);
+    EXPECT_FALSE(parseScenario("idle4")->cranking);
 }
 
 TEST(ScenarioParse, EveryListedNameParses) {
@@ -164,15 +178,24 @@ TEST(CrankWheel, TwentiethToothAfterTheGapIsAtTopDeadCentre) {
     EXPECT_GT(s.clean(SignalKind::CrankSensor, gapMiddle), 1.5);
 }
 
+// The crank's speed at a cycle angle, rpm.
+double rpmAt(const EngineSignals& s, double angle) {
+    double dt = s.timing().timeOfAngle(angle + 1) - s.timing().timeOfAngle(angle - 1);
+    if (dt <= 0)
+        dt += s.timing().cycleSeconds();
+    return 2.0 / 6.0 / dt;
+}
+
 // Per-cylinder measures a fault may change.
 struct CylinderMeasures {
     double breakdown;    // most negative secondary volts around the cylinder's spark
     double segment;      // seconds from its top dead centre to the next one
     double pressurePeak; // highest pressure volts around its top dead centre
+    double strokeGain;   // rpm the crank gains from its top dead centre to the next one
 };
 
 CylinderMeasures measure(const EngineSignals& s, int cylinder) {
-    CylinderMeasures m{0, 0, 0};
+    CylinderMeasures m{0, 0, 0, 0};
     const double cycle = s.timing().cycleSeconds();
     const double spark = s.sparkTime(cylinder) + cycle;
     for (double t = spark - 1e-4; t < spark + 5e-4; t += 1e-6)
@@ -183,6 +206,7 @@ CylinderMeasures measure(const EngineSignals& s, int cylinder) {
     if (to <= from)
         to += cycle;
     m.segment = to - from;
+    m.strokeGain = rpmAt(s, tdc + s.timing().segmentDegrees()) - rpmAt(s, tdc);
     for (double t = from + cycle - 5e-3; t < from + cycle + 5e-3; t += 1e-5)
         m.pressurePeak = std::max(m.pressurePeak, s.clean(SignalKind::CylinderPressure, t));
     return m;
@@ -205,8 +229,8 @@ TEST_P(CylinderFaults, ChangeTheirCylinderOnly) {
         const CylinderMeasures h = measure(healthy, cylinder);
         const CylinderMeasures f = measure(faulty, cylinder);
         if (cylinder != c.cylinder) {
+            // The crank is shared: only the signals of the cylinder itself stay the same.
             EXPECT_NEAR(f.breakdown, h.breakdown, 1e-9) << "cylinder " << cylinder;
-            EXPECT_NEAR(f.segment, h.segment, 1e-12) << "cylinder " << cylinder;
         } else {
             EXPECT_GT(std::abs(f.*c.changed - h.*c.changed), 0.01 * std::abs(h.*c.changed))
                 << "cylinder " << cylinder;
@@ -214,13 +238,13 @@ TEST_P(CylinderFaults, ChangeTheirCylinderOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CylinderFaults,
-                         ::testing::Values(FaultCase{",misfire=3", 3, &CylinderMeasures::breakdown},
-                                           FaultCase{",weak=2", 2, &CylinderMeasures::breakdown},
-                                           FaultCase{",compression=4", 4,
-                                                     &CylinderMeasures::pressurePeak},
-                                           FaultCase{",slow=3", 3, &CylinderMeasures::segment},
-                                           FaultCase{",misfire=1", 1, &CylinderMeasures::segment}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CylinderFaults,
+    ::testing::Values(FaultCase{",misfire=3", 3, &CylinderMeasures::breakdown},
+                      FaultCase{",weak=2", 2, &CylinderMeasures::breakdown},
+                      FaultCase{",compression=4", 4, &CylinderMeasures::pressurePeak},
+                      FaultCase{",slow=3", 3, &CylinderMeasures::strokeGain},
+                      FaultCase{",misfire=1", 1, &CylinderMeasures::strokeGain}));
 
 TEST(CylinderFaults, MisfireLeavesNoSparkAndSlowCylinderTakesLonger) {
     const EngineSignals misfire = signalsFor("misfire4,noise=0");
@@ -230,6 +254,79 @@ TEST(CylinderFaults, MisfireLeavesNoSparkAndSlowCylinderTakesLonger) {
     EXPECT_GT(measure(slow, 3).segment, 1.01 * measure(slow, 1).segment);
     const EngineSignals weak = signalsFor("weakspark4,noise=0");
     EXPECT_GT(measure(weak, 2).breakdown, 0.6 * measure(weak, 1).breakdown);
+}
+
+// Where the crank is slowest and fastest over a cycle, and its mean.
+struct SpeedRange {
+    double lowest = 1e9, highest = 0;
+    double lowestAngle = 0;
+};
+
+SpeedRange speedRange(const EngineSignals& s) {
+    SpeedRange r;
+    for (double a = 0; a < 720; a += 0.5) {
+        const double rpm = rpmAt(s, a);
+        if (rpm < r.lowest) {
+            r.lowest = rpm;
+            r.lowestAngle = a;
+        }
+        r.highest = std::max(r.highest, rpm);
+    }
+    return r;
+}
+
+TEST(CrankSpeed, AWeakCylinderSlowsTheCrankInItsStrokeAndTheOthersSpeedItUp) {
+    struct Case {
+        const char* engine;
+        int weak; // the cylinder whose stroke loses speed
+    };
+    for (const Case& c : {Case{"slow4,noise=0", 3}, Case{"misfire4,noise=0", 3},
+                          Case{"idle4,slow=2,order=1-2-4-3", 2}}) {
+        const EngineSignals s = signalsFor(c.engine);
+        for (int cylinder : s.scenario().firingOrder) {
+            const CylinderMeasures m = measure(s, cylinder);
+            if (cylinder == c.weak)
+                EXPECT_LT(m.strokeGain, -5.0) << c.engine << " cylinder " << cylinder;
+            else
+                EXPECT_GT(m.strokeGain, 1.0) << c.engine << " cylinder " << cylinder;
+        }
+    }
+    // Healthy, every stroke ends at the speed it started with.
+    const EngineSignals healthy = signalsFor("idle4,noise=0");
+    for (int cylinder = 1; cylinder <= 4; ++cylinder)
+        EXPECT_NEAR(measure(healthy, cylinder).strokeGain, 0.0, 0.5) << "cylinder " << cylinder;
+}
+
+TEST(CrankSpeed, CrankingRipplesWithTheCompressionOfEachCylinder) {
+    const EngineSignals s = signalsFor("crank4,noise=0");
+    EXPECT_NEAR(s.timing().cycleSeconds(), 120.0 / 220, 1e-9);
+    const SpeedRange r = speedRange(s);
+    // A starter's speed dips by tens of rpm into every compression.
+    EXPECT_GT(r.highest - r.lowest, 0.1 * 220);
+    EXPECT_LT(r.highest - r.lowest, 0.5 * 220);
+    EXPECT_NEAR(std::fmod(r.lowestAngle + 5, 180.0), 5, 5) << "slowest at a top dead centre";
+
+    // A cylinder with low compression brakes the crank less before its top dead centre.
+    const EngineSignals weak = signalsFor("crank4,noise=0,compression=2");
+    const auto dip = [&](int cylinder) {
+        const double tdc = weak.topDeadCentre(cylinder);
+        return rpmAt(weak, tdc - 90) - rpmAt(weak, tdc);
+    };
+    for (int cylinder : {1, 3, 4}) {
+        EXPECT_GT(dip(cylinder), 1.5 * dip(2)) << "cylinder " << cylinder;
+        EXPECT_GT(dip(2), 0.0);
+    }
+}
+
+TEST(CrankSensor, HallSensorIsHighOverHalfOfEveryPresentTooth) {
+    const EngineSignals s = signalsFor("idle4,noise=0,crank=hall");
+    const double turn = 60.0 / 800;
+    const auto falling = crossings(s, SignalKind::CrankSensor, 2.5, true, 2 * turn);
+    EXPECT_NEAR(static_cast<double>(falling.size()), 2 * 58, 1);
+    // A tooth's falling edge is at its angle: the 20th after the gap at top dead centre.
+    const double tdc = s.timing().timeOfAngle(0.0) + s.timing().cycleSeconds();
+    EXPECT_GT(s.clean(SignalKind::CrankSensor, tdc - 2e-5), 2.5);
+    EXPECT_LT(s.clean(SignalKind::CrankSensor, tdc + 2e-5), 2.5);
 }
 
 TEST(Noise, SameSeedSameSamplesOtherSeedOtherSamples) {

@@ -39,4 +39,8 @@ std::string differentSensorsMessage(std::string_view negative, std::string_view 
     return fill(text::kDifferentSensors, {negative, positive});
 }
 
+std::string efficacyFailure(std::string_view text) {
+    return std::string(efficacy_text::kFailed) + std::string(text);
+}
+
 } // namespace harvik::analysis

@@ -77,4 +77,59 @@ std::string idleSpeedMessage(int rpm, int nominal, int tolerance);
 // The different-sensors message with the two channel captions.
 std::string differentSensorsMessage(std::string_view negative, std::string_view positive);
 
+// The cylinder efficacy's messages (caption "Эффективность работы цилиндров").
+namespace efficacy_text {
+inline constexpr std::string_view kCaption = "Эффективность работы цилиндров";
+// Put before the texts of the checks that end a run.
+inline constexpr std::string_view kFailed = "Не удалось выполнить анализ.\n";
+inline constexpr std::string_view kUnsupportedMode =
+    "Выбран не поддерживаемый режим регистрации.\nТекущая версия алгоритма анализа "
+    "поддерживает только режим самописца.";
+inline constexpr std::string_view kChannelsOff =
+    "Выключен один или несколько каналов используемых при анализе.\nПожалуйста, проверьте "
+    "правильность выбора каналов ДПКВ и синхронизации.";
+inline constexpr std::string_view kBadOrder =
+    "Задан не верный порядок работы цилиндров.\nПожалуйста, проверьте правильность задания "
+    "порядка работы цилиндров.";
+inline constexpr std::string_view kWholeRecordingQuestion =
+    "Выбран анализ только выделенного участка сигнала,\nно в окне осциллографа не выделен "
+    "участок сигнала.\nВыполнить анализ всего записанного сигнала?";
+inline constexpr std::string_view kNotEnoughData = "Не достаточно данных для выполнения анализа.";
+inline constexpr std::string_view kReadFailed =
+    "Не удалось получить доступ к исходным данным.\nВозможно, операционной системе не хватает "
+    "ресурсов.\nПожалуйста, закройте другие приложения или перегрузите операционную систему.";
+inline constexpr std::string_view kProgress = "Идет анализ…";
+inline constexpr std::string_view kStop = "Остановить";
+inline constexpr std::string_view kNoTooth =
+    "Не удалось найти ни одного зуба ДПКВ.\nВозможно, ДПКВ не исправен либо в измерительной "
+    "цепи\nприсутствует посторонний источник смещения / шума.\nПожалуйста, убедитесь в "
+    "соответствии отображаемого сигнала ДПКВ\nего эталонной форме приведенной в технической "
+    "документации.";
+inline constexpr std::string_view kNoMarks =
+    "Не удалось найти хотя бы 2-х меток первого цилиндра.\nВозможно задана не верная настройка "
+    "логического канала.\nПожалуйста, откройте окно настройки логического канала\nи убедитесь "
+    "в наличии импульсов на холостом ходу.";
+inline constexpr std::string_view kFewMarks =
+    "Найдено не достаточное количество меток первого цилиндра.\nВозможно задана не верная "
+    "настройка логического канала.\nПожалуйста, откройте окно настройки логического "
+    "канала\nи убедитесь в наличии импульсов на холостом ходу.";
+inline constexpr std::string_view kBadCycleBounds =
+    "Заданы не допустимые границы полного цикла (720°).\nВозможно, заданные границы находятся "
+    "вне диапазона анализа.\nПожалуйста, скорректируйте положение маркеров в окне "
+    "осциллографа.";
+inline constexpr std::string_view kNotCalibrated =
+    "Не удалось выполнить калибровку зубчатого венца.\nНе обнаружено равномерное падение "
+    "оборотов двигателя.\nДля успешной калибровки зубчатого венца необходимо:\n1. Медленно "
+    "поднять обороты до 3000\n2. Полностью отпустит газ что обороты упали до ХХ.";
+inline constexpr std::string_view kUnknownRing = "Не удалось определить тип зубчатого венца.";
+inline constexpr std::string_view kRingHint = "Параметры ДПКВ (количество зубьев на оборот – "
+                                              "количество пропущенных зубьев)";
+inline constexpr std::string_view kIdleChart = "Ускорение на холостых";
+inline constexpr std::string_view kLoadChart = "Ускорение под нагрузкой";
+inline constexpr std::string_view kCompressionChart = "Относительная компрессия";
+} // namespace efficacy_text
+
+// A check's text after "Не удалось выполнить анализ.\n".
+std::string efficacyFailure(std::string_view text);
+
 } // namespace harvik::analysis

@@ -14,11 +14,23 @@ constexpr double kLogicCountFromSeconds = 1.3;
 
 } // namespace
 
+SyncPulseRules ignitionSyncRules(const WindowLengths& w) {
+    SyncPulseRules r;
+    r.analogueGap = w.n1;
+    r.cylinders = w.cylinders;
+    r.countFrom = static_cast<std::int64_t>(std::ceil(kLogicCountFromSeconds * w.fs));
+    r.countedBeyond = kLogicCountFromSeconds * w.fs;
+    r.shortestPulse = static_cast<std::int64_t>(std::floor(w.fs * 0.00005));
+    r.settle = static_cast<std::int64_t>(std::floor(w.fs * 0.0005));
+    r.mergeLongest = w.fs * 0.0035;
+    return r;
+}
+
 SyncDetector::SyncDetector(const WindowLengths& w, bool analogue)
-    : w_(w), analogue_(analogue),
-      countFrom_(static_cast<std::int64_t>(std::ceil(kLogicCountFromSeconds * w.fs))),
-      shortestPulse_(static_cast<std::int64_t>(std::floor(w.fs * 0.00005))),
-      settle_(static_cast<std::int64_t>(std::floor(w.fs * 0.0005))) {}
+    : SyncDetector(ignitionSyncRules(w), analogue) {}
+
+SyncDetector::SyncDetector(const SyncPulseRules& rules, bool analogue)
+    : rules_(rules), analogue_(analogue) {}
 
 void SyncDetector::push(std::int64_t j, std::uint8_t code) {
     if (analogue_)
@@ -36,36 +48,36 @@ void SyncDetector::pushAnalogue(std::int64_t j, std::uint8_t code) {
                 run = {true, j, j, 0};
             run.lastInside = j;
             run.area += std::abs(static_cast<int>(code) - 128);
-        } else if (run.active && j - run.lastInside > w_.n1) {
+        } else if (run.active && j - run.lastInside > rules_.analogueGap) {
             run.active = false;
             const std::int64_t length = run.lastInside - run.start + 1;
-            if (length > w_.n1)
+            if (length > rules_.analogueGap)
                 append(p, {run.start, run.area, length});
         }
     }
-    if (!decided_)
+    if (!decided_ && rules_.decideWhilePushing)
         decideAnalogue();
 }
 
 void SyncDetector::pushLogic(std::int64_t j, std::uint8_t level) {
-    if (j >= countFrom_)
+    if (j >= rules_.countFrom)
         ++levelCount_[level];
     if (j == 0)
         level_ = level;
     if (level != level_) {
         // The run of level_ ended: it may be a pulse, once the other level has lasted.
         const std::int64_t length = j - runStart_;
-        pending_.valid = length > shortestPulse_;
+        pending_.valid = length > rules_.shortestPulse;
         pending_.pulse = {runStart_, static_cast<double>(length), length};
         level_ = level;
         runStart_ = j;
     }
-    if (pending_.valid && j - runStart_ + 1 > settle_) {
+    if (pending_.valid && j - runStart_ + 1 > rules_.settle) {
         // A run of 0s is a negative pulse, a run of 1s a positive one.
         append(level_ == 1 ? kNegative : kPositive, pending_.pulse);
         pending_.valid = false;
     }
-    if (!decided_)
+    if (!decided_ && rules_.decideWhilePushing)
         decideLogic();
 }
 
@@ -76,9 +88,11 @@ void SyncDetector::append(int polarity, const SyncPulse& pulse) {
     if (!analogue_ && !list.empty()) {
         SyncPulse& last = list.back();
         const double gap = static_cast<double>(pulse.start - (last.start + last.length));
-        const bool short2 = static_cast<double>(last.length) < w_.fs * 0.0035 &&
-                            static_cast<double>(pulse.length) < w_.fs * 0.0035;
-        if (short2 && gap < 2 * (last.weight + pulse.weight)) {
+        const bool short2 = static_cast<double>(last.length) < rules_.mergeLongest &&
+                            static_cast<double>(pulse.length) < rules_.mergeLongest;
+        const double mergeGap = rules_.mergeGap > 0 ? static_cast<double>(rules_.mergeGap)
+                                                    : 2 * (last.weight + pulse.weight);
+        if (short2 && gap < mergeGap) {
             last.length = pulse.start + pulse.length - last.start;
             last.weight += pulse.weight;
             return;
@@ -90,8 +104,8 @@ void SyncDetector::append(int polarity, const SyncPulse& pulse) {
 void SyncDetector::decideAnalogue() {
     const auto& neg = lists_[kNegative];
     const auto& pos = lists_[kPositive];
-    if (neg.size() <= static_cast<std::size_t>(w_.cylinders) &&
-        pos.size() <= static_cast<std::size_t>(w_.cylinders))
+    if (neg.size() <= static_cast<std::size_t>(rules_.cylinders) &&
+        pos.size() <= static_cast<std::size_t>(rules_.cylinders))
         return;
     double areaNeg = 0, areaPos = 0;
     for (const SyncPulse& p : neg)
@@ -108,11 +122,11 @@ void SyncDetector::decideAnalogue() {
 }
 
 void SyncDetector::decideLogic() {
-    if (lists_[kNegative].size() <= static_cast<std::size_t>(w_.cylinders) &&
-        lists_[kPositive].size() <= static_cast<std::size_t>(w_.cylinders))
+    if (lists_[kNegative].size() <= static_cast<std::size_t>(rules_.cylinders) &&
+        lists_[kPositive].size() <= static_cast<std::size_t>(rules_.cylinders))
         return;
     const std::int64_t counted = levelCount_[0] + levelCount_[1];
-    if (static_cast<double>(counted) <= kLogicCountFromSeconds * w_.fs)
+    if (static_cast<double>(counted) <= rules_.countedBeyond)
         return;
     if (4 * levelCount_[0] < levelCount_[1])
         decide(kNegative);

@@ -16,14 +16,37 @@ struct SyncPulse {
     std::int64_t length = 0; // samples from start to the end of the pulse
 };
 
+// How pulses are told from the rest, in samples.
+struct SyncPulseRules {
+    std::int64_t analogueGap = 0; // analogue: a pulse lasts longer, and ends after this long out
+    int cylinders = 4;            // the polarity is decided after more pulses than this
+    // Logic coding: levels are counted from countFrom; a pulse is longer than shortestPulse and
+    // followed by more than settle of the other level; two pulses both shorter than mergeLongest
+    // merge when the gap between them is shorter than mergeGap, or, when mergeGap is 0, than
+    // twice the sum of their widths.
+    std::int64_t countFrom = 0, shortestPulse = 0, settle = 0;
+    std::int64_t mergeGap = 0;
+    double mergeLongest = 0;
+    double countedBeyond = 0;       // the polarity is decided once more samples were counted
+    bool decideWhilePushing = true; // false: both lists are kept for the caller to choose
+};
+
+// The ignition analysis' rules.
+SyncPulseRules ignitionSyncRules(const WindowLengths& w);
+
 class SyncDetector {
 public:
     SyncDetector(const WindowLengths& w, bool analogue);
+    SyncDetector(const SyncPulseRules& rules, bool analogue);
 
     void push(std::int64_t j, std::uint8_t code);
     bool decided() const { return decided_; }
     // The pulses of the decided polarity (empty until then).
     const std::vector<SyncPulse>& pulses() const { return decided_ ? chosen_ : none_; }
+    // Before a decision: the pulses of one polarity (0 negative, 1 positive).
+    const std::vector<SyncPulse>& candidates(int polarity) const { return lists_[polarity]; }
+    // Logic coding: the samples of a level counted so far.
+    std::int64_t levelCount(int level) const { return levelCount_[level]; }
 
 private:
     struct AnalogueRun {
@@ -42,11 +65,8 @@ private:
     void decideLogic();
     void decide(int polarity);
 
-    const WindowLengths& w_;
+    SyncPulseRules rules_;
     bool analogue_;
-    // Logic coding, in samples: levels are counted from countFrom_; a pulse is longer than
-    // shortestPulse_ and followed by more than settle_ of the other level.
-    std::int64_t countFrom_, shortestPulse_, settle_;
     bool decided_ = false;
     int polarity_ = 0; // 0 negative, 1 positive
     std::vector<SyncPulse> lists_[2];

@@ -33,6 +33,8 @@ constexpr SignalNoise kNoise[] = {
 constexpr double kToothPitch = 6.0;
 constexpr int kPresentTeeth = 58;
 constexpr double kFirstToothCentre = -114.0;
+constexpr double kHallVolts = 5.0;
+constexpr double kHallLowVolts = 0.2;
 
 // Cam sensor window, in cycle degrees: high from 90° before to 90° after angle 0.
 constexpr double kCamHighFrom = 630.0;
@@ -109,6 +111,11 @@ SparkTiming EngineSignals::sparkTimingAt(const EngineTiming::Phase& phase,
 double EngineSignals::crankVolts(double angle) const {
     const double wheel = std::fmod(angle - kFirstToothCentre + kToothPitch / 2 + 720.0, 360.0);
     const int tooth = static_cast<int>(wheel / kToothPitch);
+    if (scenario_.crankSensor == CrankSensorKind::Hall) {
+        // High over the first half of each present tooth's pitch: it falls at the tooth's angle.
+        const double x = wheel / kToothPitch - tooth;
+        return tooth < kPresentTeeth && x < 0.5 ? kHallVolts : kHallLowVolts;
+    }
     if (tooth < kPresentTeeth) {
         const double x = wheel / kToothPitch - tooth;
         return -0.625 * crankAmplitude_ * std::sin(2 * std::numbers::pi * x);

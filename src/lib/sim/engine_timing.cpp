@@ -3,65 +3,106 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace harvik::sim {
 namespace {
 
 constexpr int kStepsPerSegment = 256;
 
-// Relative crank speed across one power stroke: 1 − deficit + swing × sin(2π φ).
-struct SpeedProfile {
-    double deficit;
-    double swing;
+// Torques in units of a healthy cylinder's mean combustion torque; the energy scale is the
+// relative change of the crank's squared speed per unit of torque over one segment at 800 rpm
+// (it falls with the square of the speed: the flywheel holds more energy when faster).
+constexpr double kCompression = 0.3;
+constexpr double kEnergyAt800 = 0.3;
+constexpr double kBurnShare = 0.6;       // combustion pushes over the first 60 % of the stroke
+constexpr double kMostEnergySwing = 0.8; // keeps the squared speed well above zero
+
+struct CylinderTorque {
+    double combustion;  // mean over its power stroke
+    double compression; // peak of the compression torque around its top dead centre
 };
 
-SpeedProfile profileOf(CylinderFault fault) {
+CylinderTorque torqueOf(CylinderFault fault, bool cranking) {
+    CylinderTorque t{1.0, kCompression};
     switch (fault) {
     case CylinderFault::Misfire:
-        return {0.05, -0.02};
+        t.combustion = 0;
+        break;
     case CylinderFault::SlowCylinder:
-        return {0.025, 0.01};
+        t.combustion = 0.75;
+        break;
     case CylinderFault::LowCompression:
-        return {0.01, 0.02};
+        t = {0.85, 0.4 * kCompression};
+        break;
     case CylinderFault::WeakSpark:
-        return {0.005, 0.025};
+        t.combustion = 0.9;
+        break;
     case CylinderFault::None:
         break;
     }
-    return {0.0, 0.03};
+    if (cranking)
+        t.combustion = 0;
+    return t;
 }
 
-// Time to turn through one segment step by step, in units where a healthy segment takes 1.
-std::vector<double> segmentStepTimes(SpeedProfile p) {
-    std::vector<double> steps(kStepsPerSegment);
-    for (int i = 0; i < kStepsPerSegment; ++i) {
-        const double phi = (i + 0.5) / kStepsPerSegment;
-        steps[i] = 1.0 / (1.0 - p.deficit + p.swing * std::sin(2 * std::numbers::pi * phi));
+// Net torque at fraction phi of the segment of firing position p: its combustion, and the
+// compression of its own cylinder (first half, giving back) or of the next (second half,
+// braking).
+double torqueAt(const std::vector<CylinderTorque>& t, std::size_t p, double phi) {
+    const double compression = phi < 0.5 ? t[p].compression : t[(p + 1) % t.size()].compression;
+    const double burning = phi < kBurnShare ? std::numbers::pi / (2 * kBurnShare) *
+                                                  std::sin(std::numbers::pi * phi / kBurnShare)
+                                            : 0.0;
+    return t[p].combustion * burning + compression * std::sin(2 * std::numbers::pi * phi);
+}
+
+// Relative speed at the middle of every angle step of the cycle.
+std::vector<double> stepSpeeds(const EngineScenario& scenario) {
+    std::vector<CylinderTorque> torques;
+    for (int cylinder : scenario.firingOrder)
+        torques.push_back(torqueOf(scenario.faultOf(cylinder), scenario.cranking));
+    double load = 0;
+    for (const CylinderTorque& t : torques)
+        load += t.combustion / static_cast<double>(torques.size());
+    // Squared speed, up to its scale: the integral of torque minus load over angle.
+    std::vector<double> energy;
+    double level = 0;
+    for (std::size_t p = 0; p < torques.size(); ++p) {
+        for (int i = 0; i < kStepsPerSegment; ++i) {
+            const double phi = (i + 0.5) / kStepsPerSegment;
+            const double change = (torqueAt(torques, p, phi) - load) / kStepsPerSegment;
+            energy.push_back(level + change / 2);
+            level += change;
+        }
     }
-    return steps;
-}
-
-double sum(const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v)
-        s += x;
-    return s;
+    const auto [low, high] = std::minmax_element(energy.begin(), energy.end());
+    const double mean =
+        std::accumulate(energy.begin(), energy.end(), 0.0) / static_cast<double>(energy.size());
+    double scale = kEnergyAt800 * std::pow(800.0 / scenario.rpm, 2);
+    if (*high > *low)
+        scale = std::min(scale, kMostEnergySwing / (*high - *low));
+    std::vector<double> speeds;
+    for (double e : energy)
+        speeds.push_back(std::sqrt(1.0 + scale * (e - mean)));
+    return speeds;
 }
 
 } // namespace
 
 EngineTiming::EngineTiming(const EngineScenario& scenario) : stepsPerSegment_(kStepsPerSegment) {
-    const int n = scenario.cylinderCount();
-    const double healthySeconds = 120.0 / (scenario.rpm * n);
-    const double healthyUnits = sum(segmentStepTimes(profileOf(CylinderFault::None)));
-    cumulative_.reserve(static_cast<std::size_t>(n) * kStepsPerSegment + 1);
+    const std::vector<double> speeds = stepSpeeds(scenario);
+    double units = 0;
+    for (double v : speeds)
+        units += 1.0 / v;
+    const double secondsPerUnit = 120.0 / scenario.rpm / units;
+    cumulative_.reserve(speeds.size() + 1);
     cumulative_.push_back(0.0);
     segmentStart_.push_back(0.0);
-    for (int position = 0; position < n; ++position) {
-        const CylinderFault fault = scenario.faultOf(scenario.firingOrder[position]);
-        for (double step : segmentStepTimes(profileOf(fault)))
-            cumulative_.push_back(cumulative_.back() + step / healthyUnits * healthySeconds);
-        segmentStart_.push_back(cumulative_.back());
+    for (std::size_t step = 0; step < speeds.size(); ++step) {
+        cumulative_.push_back(cumulative_.back() + secondsPerUnit / speeds[step]);
+        if ((step + 1) % kStepsPerSegment == 0)
+            segmentStart_.push_back(cumulative_.back());
     }
 }
 

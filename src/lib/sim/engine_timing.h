@@ -1,9 +1,13 @@
 #pragma once
 // Crankshaft angle over time. One engine cycle is 720 crank degrees; angle 0 is the compression
 // top dead centre of the first cylinder in the firing order, and the cylinder at firing position
-// p reaches its own at p × 720 / n. Each cylinder's power stroke (the segment after its top dead
-// centre) speeds the crank up and slows it again; a faulty cylinder does so less, and its segment
-// takes longer. Healthy segments last exactly 120 / (rpm × n) seconds.
+// p reaches its own at p × 720 / n. The crank's speed follows from the torques on it: each
+// cylinder's combustion pushes during its power stroke (the segment after its top dead centre),
+// its compression brakes before that centre and gives the energy back after it, and the load
+// takes the mean. A weak or misfiring cylinder lets the crank slow down in its stroke and the
+// healthy ones bring it back; a cylinder with low compression dips the speed less around its
+// top dead centre. While cranking nothing burns and the starter just balances the friction.
+// The cycle lasts 120 / rpm seconds.
 
 #include "sim/scenario.h"
 

@@ -14,6 +14,7 @@ struct NamedScenario {
     std::string_view order;
     CylinderFault fault;
     int faultCylinder;
+    bool cranking = false;
 };
 
 constexpr std::array kNamedScenarios{
@@ -25,6 +26,7 @@ constexpr std::array kNamedScenarios{
     NamedScenario{"weakspark4", 800, "1-3-4-2", CylinderFault::WeakSpark, 2},
     NamedScenario{"compression4", 800, "1-3-4-2", CylinderFault::LowCompression, 4},
     NamedScenario{"slow4", 800, "1-3-4-2", CylinderFault::SlowCylinder, 3},
+    NamedScenario{"crank4", 220, "1-3-4-2", CylinderFault::None, 0, true},
 };
 
 struct FaultKey {
@@ -71,6 +73,14 @@ Status applySetting(EngineScenario& s, std::string_view setting) {
         if (key == "noise" && (number < 0 || number > 100))
             return badSetting(setting);
         (key == "rpm" ? s.rpm : key == "advance" ? s.sparkAdvanceDeg : s.noiseLevel) = number;
+        return {};
+    }
+    if (key == "crank" && (value == "inductive" || value == "hall")) {
+        s.crankSensor = value == "hall" ? CrankSensorKind::Hall : CrankSensorKind::Inductive;
+        return {};
+    }
+    if (key == "cranking" && (value == "0" || value == "1")) {
+        s.cranking = value == "1";
         return {};
     }
     if (key == "seed")
@@ -133,6 +143,7 @@ Result<EngineScenario> parseScenario(std::string_view spec) {
     s.firingOrder = parseFiringOrder(named->order).value();
     s.fault = named->fault;
     s.faultCylinder = named->faultCylinder;
+    s.cranking = named->cranking;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (Status applied = applySetting(s, parts[i]); !applied)
             return applied.failure();

@@ -17,12 +17,15 @@ enum class SignalKind : std::uint8_t {
     None,              // input left open: 0 V plus noise
     SecondaryIgnition, // high-tension lead of every cylinder, 1 V per kV, sparks negative
     PrimaryIgnition,   // the coil's switched terminal, volts
-    CrankSensor,       // inductive sensor on a 60-2 wheel, the 20th tooth after the gap at TDC
+    CrankSensor,       // sensor on a 60-2 wheel, the 20th tooth after the gap at TDC
     CamSensor,         // Hall sensor, one window per engine cycle
     Injector,          // the injector of one cylinder, volts at its switched terminal
     CylinderPressure,  // pressure sensor in one cylinder, 0.5 V + 0.1 V per bar
     FirstCylinderMark, // sync clamp on the first cylinder's lead: a 5 V pulse per spark
 };
+
+// The crank sensor's kind: inductive (a swing per tooth) or Hall (5 V while a tooth passes).
+enum class CrankSensorKind : std::uint8_t { Inductive, Hall };
 
 enum class CylinderFault : std::uint8_t { None, Misfire, WeakSpark, LowCompression, SlowCylinder };
 
@@ -44,6 +47,8 @@ struct EngineScenario {
     int faultCylinder = 0;    // cylinder number carrying the fault, 0 = none
     int pressureCylinder = 1; // cylinder whose pressure the pressure sensor reads
     int injectorCylinder = 1; // cylinder whose injector the injector input sees
+    bool cranking = false;    // the starter turns the engine, nothing burns
+    CrankSensorKind crankSensor = CrankSensorKind::Inductive;
     std::uint64_t noiseSeed = 1;
     double noiseLevel = 1.0; // scales every signal's own noise; 0 gives clean signals
     InputMap inputs = defaultInputMap();
@@ -57,8 +62,9 @@ struct EngineScenario {
 [[nodiscard]] Result<std::vector<int>> parseFiringOrder(std::string_view text);
 
 // A scenario name, optionally followed by settings: "idle4,rpm=1200,order=1-2-4-3,misfire=3".
-// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), and the faults misfire,
-// weak, compression, slow (value: the cylinder).
+// Keys: rpm, order, advance, seed, noise, pressure, injector (cylinder), crank (inductive or
+// hall), cranking (0 or 1), and the faults misfire, weak, compression, slow (value: the
+// cylinder).
 [[nodiscard]] Result<EngineScenario> parseScenario(std::string_view spec);
 
 std::vector<std::string> scenarioNames();
