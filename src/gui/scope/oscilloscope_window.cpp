@@ -191,6 +191,7 @@ void OscilloscopeWindow::buildControls() {
     auto* markers = new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
                                      context_.configuration, panel);
     chart_->setTimeMarkers(&markers->marker1(), &markers->marker2());
+    markers_ = markers;
     column->addWidget(markers);
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);
@@ -535,6 +536,10 @@ void OscilloscopeWindow::setRunValues(RecordingValues values) {
 
 ChartParts OscilloscopeWindow::chartParts() const {
     return {*chartWidget_, bar_->model(), *selection_};
+}
+
+std::pair<double, double> OscilloscopeWindow::markerTimes() const {
+    return {markers_->marker1().value(), markers_->marker2().value()};
 }
 
 std::optional<std::pair<double, double>> OscilloscopeWindow::selectionFractions() const {
