@@ -543,10 +543,10 @@ void ComparisonWindow::showParameters() {
             speed.y.push_back(r.frames[c].rpm);
         }
         const auto [slo, shi] = speedSpan(speed.y);
-        spec.axes.push_back({QStringLiteral("Обороты, об/мин"), QColor(90, 90, 90), slo, shi, true,
-                             0, 100, speed_->isChecked(), false});
+        spec.axes.push_back({kSpeedCaption, kSpeedColour.darker(150), slo, shi, true, 0, 100,
+                             speed_->isChecked(), false});
         speed.axis = 1;
-        speed.colour = QColor(90, 90, 90);
+        speed.colour = kSpeedColour;
         spec.lines.push_back(std::move(speed));
         spec.xMin = 1;
         spec.xMax = static_cast<double>(std::max<std::size_t>(cycles, 2));

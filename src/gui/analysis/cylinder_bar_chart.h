@@ -1,6 +1,7 @@
 #pragma once
 // A per-cylinder bar chart: a title, one bar per cylinder labelled with its number, the values
-// written over the bars on request, the lowest bar highlighted. Both cylinder windows use it.
+// written over the bars on request, the lowest bar highlighted (none when all are equal). Both
+// cylinder windows use it.
 
 #include <QString>
 #include <QWidget>
@@ -31,7 +32,7 @@ public:
     // Decimals of the value texts.
     void setDecimals(int decimals);
 
-    // The index of the lowest bar, none without bars.
+    // The index of the lowest bar; none without bars or when all are equal.
     std::optional<std::size_t> lowest() const;
     QString valueText(std::size_t index) const;
 

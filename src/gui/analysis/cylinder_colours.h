@@ -1,7 +1,8 @@
 #pragma once
-// The colour of each cylinder's lines in the cylinder windows, and of the crank speed.
+// The colour of each cylinder's lines in the cylinder windows, and the crank speed's look.
 
 #include <QColor>
+#include <QString>
 
 #include <array>
 
@@ -15,6 +16,8 @@ inline QColor cylinderColour(int cylinder) {
     return colours[static_cast<std::size_t>(std::max(0, cylinder - 1)) % colours.size()];
 }
 
-inline const QColor kSpeedColour(0, 0, 0);
+// Light, so that the cylinders' lines stay in front of the many speed points.
+inline const QColor kSpeedColour(165, 165, 165);
+inline const QString kSpeedCaption = QStringLiteral("об/мин");
 
 } // namespace harvik::gui

@@ -168,6 +168,8 @@ void EfficacyWindow::saveSettings(IniFile& ini) const {
 
 void EfficacyWindow::revalidate() {
     panel_->revalidate(source_.facts ? source_.facts() : SourceFacts{});
+    if (const auto order = panel_->firingOrder())
+        cylinderPanel_->setCount(static_cast<int>(order->size()));
 }
 
 void EfficacyWindow::showCylinderPanel() {
@@ -302,9 +304,8 @@ void EfficacyWindow::showLines() {
     speed.axis = 1;
     speed.colour = kSpeedColour;
     const auto [slo, shi] = valueSpan({&speed.y});
-    spec.axes.push_back({QStringLiteral("Обороты, об/мин"), QColor(90, 90, 90), std::max(0.0, slo),
-                         shi, true, 0, 100, speed_->isChecked(), false});
-    speed.colour = QColor(90, 90, 90);
+    spec.axes.push_back({kSpeedCaption, kSpeedColour.darker(150), std::max(0.0, slo), shi, true, 0,
+                         100, speed_->isChecked(), false});
     spec.lines.push_back(std::move(speed));
     spec.xMin = std::isfinite(from) ? from : 0;
     spec.xMax = std::isfinite(to) && to > spec.xMin ? to : spec.xMin + 1;
