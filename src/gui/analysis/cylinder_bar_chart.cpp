@@ -58,11 +58,11 @@ void CylinderBarChart::setDecimals(int decimals) {
 }
 
 std::optional<std::size_t> CylinderBarChart::lowest() const {
-    if (bars_.empty())
-        return std::nullopt;
-    const auto it = std::min_element(
+    const auto [low, high] = std::minmax_element(
         bars_.begin(), bars_.end(), [](const auto& a, const auto& b) { return a.value < b.value; });
-    return static_cast<std::size_t>(it - bars_.begin());
+    if (low == bars_.end() || !(low->value < high->value))
+        return std::nullopt;
+    return static_cast<std::size_t>(low - bars_.begin());
 }
 
 QString CylinderBarChart::valueText(std::size_t index) const {
