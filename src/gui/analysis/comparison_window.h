@@ -9,6 +9,7 @@
 #include "app/notifications.h"
 #include "gui/analysis/analysis_prompts.h"
 #include "gui/analysis/analysis_source.h"
+#include "gui/analysis/comparison_plots.h"
 #include "util/ini_file.h"
 
 #include <QWidget>
@@ -30,8 +31,6 @@ class CylinderBarChart;
 class CylinderPanel;
 class CylinderSettingsPanel;
 class PlotChart;
-
-enum class CmpView { Parade = 0, Raster = 1, Overlay = 2 };
 
 class ComparisonWindow : public QWidget {
     Q_OBJECT
