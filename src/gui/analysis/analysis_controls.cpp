@@ -1,6 +1,7 @@
 #include "gui/analysis/analysis_controls.h"
 
 #include "analysis/sec_settings.h"
+#include "gui/analysis/window_keys.h"
 #include "recordings/channels.h"
 #include "ruler/cylinders.h"
 
@@ -9,7 +10,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace harvik::gui {
@@ -56,16 +56,14 @@ QComboBox* makeSyncBox(QWidget* parent) {
 }
 
 QToolButton* makeToggle(QWidget* parent, const QString& letter, const QString& hint,
-                        const QKeySequence& key, QWidget* keyScope) {
+                        const QKeySequence& key, WindowKeys& keys) {
     auto* button = new QToolButton(parent);
     button->setText(letter);
     button->setCheckable(true);
     button->setAutoRaise(true);
     button->setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                        QStringLiteral(")"));
-    auto* shortcut = new QShortcut(key, keyScope);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+    keys.add(key, [button] { button->click(); });
     return button;
 }
 

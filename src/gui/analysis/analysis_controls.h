@@ -21,6 +21,8 @@ class QWidget;
 
 namespace harvik::gui {
 
+class WindowKeys;
+
 // Editable list of the offered firing orders; typing takes digits and "-" only.
 QComboBox* makeOrderBox(QWidget* parent);
 // The order the box holds, none when it is not a valid firing order.
@@ -32,9 +34,9 @@ void setChannelCaptions(QComboBox& box, const std::array<QString, 8>& captions);
 // The sync channel list: input L only.
 QComboBox* makeSyncBox(QWidget* parent);
 
-// A checkable tool button with its letter and key; the key works anywhere in `keyScope`.
+// A checkable tool button with its letter and key; the key works anywhere in the window.
 QToolButton* makeToggle(QWidget* parent, const QString& letter, const QString& hint,
-                        const QKeySequence& key, QWidget* keyScope);
+                        const QKeySequence& key, WindowKeys& keys);
 
 // The red frame of a control whose value cannot be used.
 void setInvalidFrame(QWidget& control, bool invalid);

@@ -9,6 +9,7 @@
 #include "gui/analysis/cylinder_panel.h"
 #include "gui/analysis/cylinder_settings_panel.h"
 #include "gui/analysis/plot_chart.h"
+#include "gui/analysis/window_keys.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -55,13 +56,14 @@ ComparisonWindow::ComparisonWindow(AnalysisSource source, app::NotificationBus& 
     : QWidget(parent), source_(std::move(source)), configuration_(configuration),
       prompts_(messageBoxPrompts(this, qs(text::kCaption))) {
     setWindowTitle(qs(text::kCaption));
+    keys_ = new WindowKeys(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     panel_ = new CylinderSettingsPanel(
         {QStringLiteral("Канал:"),
          QStringLiteral("Выберете аналоговый канал, на который подан анализируемый сигнал"),
          QStringLiteral("cbChSig"), QStringLiteral("Выполнить анализ (F9)"), 90},
-        this, this);
+        *keys_, this);
     type_ = new QComboBox(panel_);
     for (const char* name : kTypeNames)
         type_->addItem(QString::fromUtf8(name));
@@ -154,7 +156,7 @@ void ComparisonWindow::buildToolbar(QWidget* host) {
     auto* bar = new QHBoxLayout;
     const auto toggle = [&](const char* letter, const char* hint, QKeySequence key) {
         QToolButton* b =
-            makeToggle(host, QString::fromUtf8(letter), QString::fromUtf8(hint), key, this);
+            makeToggle(host, QString::fromUtf8(letter), QString::fromUtf8(hint), key, *keys_);
         bar->addWidget(b);
         return b;
     };

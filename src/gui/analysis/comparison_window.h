@@ -31,6 +31,7 @@ class CylinderBarChart;
 class CylinderPanel;
 class CylinderSettingsPanel;
 class PlotChart;
+class WindowKeys;
 
 class ComparisonWindow : public QWidget {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
     AnalysisSource source_;
     IniFile& configuration_;
     AnalysisPrompts prompts_;
+    WindowKeys* keys_ = nullptr;
     CylinderSettingsPanel* panel_ = nullptr;
     QComboBox* type_ = nullptr;
     QSpinBox* shift_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/analysis/cylinder_settings_panel.h"
 
+#include "gui/analysis/window_keys.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -8,13 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 
 namespace harvik::gui {
 
-CylinderSettingsPanel::CylinderSettingsPanel(const SettingsPanelTexts& texts, QWidget* keyScope,
+CylinderSettingsPanel::CylinderSettingsPanel(const SettingsPanelTexts& texts, WindowKeys& keys,
                                              QWidget* parent)
     : QWidget(parent), channelKey_(texts.channelKey) {
     form_ = new QFormLayout(this);
@@ -44,11 +45,11 @@ CylinderSettingsPanel::CylinderSettingsPanel(const SettingsPanelTexts& texts, QW
     selectionOnly_ = makeToggle(this, QStringLiteral("O"),
                                 QStringLiteral("Анализировать только выделенный "
                                                "участок сигнала"),
-                                QKeySequence(Qt::Key_O), keyScope);
+                                QKeySequence(Qt::Key_O), keys);
     manualCycle_ = makeToggle(this, QStringLiteral("M"),
                               QStringLiteral("Границы полного цикла (720°) по маркерам "
                                              "осциллографа"),
-                              QKeySequence(Qt::Key_M), keyScope);
+                              QKeySequence(Qt::Key_M), keys);
     analyse_ = new QPushButton(QStringLiteral("Анализ"), this);
     analyse_->setToolTip(texts.analyseHint);
     toggles->addWidget(selectionOnly_);
@@ -56,9 +57,7 @@ CylinderSettingsPanel::CylinderSettingsPanel(const SettingsPanelTexts& texts, QW
     toggles->addStretch();
     toggles->addWidget(analyse_);
     form_->addRow(toggles);
-    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), keyScope);
-    f9->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f9, &QShortcut::activated, this, &CylinderSettingsPanel::analyseRequested);
+    keys.add(QKeySequence(Qt::Key_F9), [this] { emit analyseRequested(); });
     connect(analyse_, &QPushButton::clicked, this, &CylinderSettingsPanel::analyseRequested);
     const auto emitChanged = [this] {
         emit changed();

@@ -29,8 +29,8 @@ struct SettingsPanelTexts {
 class CylinderSettingsPanel : public QWidget {
     Q_OBJECT
 public:
-    // keyScope: the window in which F9, O and M work.
-    CylinderSettingsPanel(const SettingsPanelTexts& texts, QWidget* keyScope,
+    // keys: the window's keys, which F9, O and M join.
+    CylinderSettingsPanel(const SettingsPanelTexts& texts, WindowKeys& keys,
                           QWidget* parent = nullptr);
 
     QComboBox& channel() { return *channel_; }

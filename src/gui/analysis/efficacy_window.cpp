@@ -8,6 +8,7 @@
 #include "gui/analysis/cylinder_panel.h"
 #include "gui/analysis/cylinder_settings_panel.h"
 #include "gui/analysis/plot_chart.h"
+#include "gui/analysis/window_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,12 +40,13 @@ EfficacyWindow::EfficacyWindow(AnalysisSource source, app::NotificationBus& bus,
     : QWidget(parent), source_(std::move(source)), configuration_(configuration),
       prompts_(messageBoxPrompts(this, qs(text::kCaption))) {
     setWindowTitle(qs(text::kCaption));
+    keys_ = new WindowKeys(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     panel_ = new CylinderSettingsPanel(
         {QStringLiteral("ДПКВ:"), QStringLiteral("ДПКВ:"), QStringLiteral("cbChCps"),
          QStringLiteral("Выполнить анализ эффективности работы цилиндров (F9)"), 180},
-        this, this);
+        *keys_, this);
     automatic_ = new QCheckBox(QStringLiteral("Авто УОЗ"), panel_);
     automatic_->setToolTip(QStringLiteral("Разрешить / запретить автоматически рассчитывать "
                                           "значение угла опережения зажигания на основании "
@@ -113,15 +115,15 @@ EfficacyWindow::~EfficacyWindow() = default;
 void EfficacyWindow::buildToolbar(QWidget* host) {
     auto* bar = new QHBoxLayout;
     barValues_ = makeToggle(host, QStringLiteral("V"), QStringLiteral("Значения на столбцах"),
-                            QKeySequence(Qt::Key_V), this);
+                            QKeySequence(Qt::Key_V), *keys_);
     cylinders_ = makeToggle(host, QStringLiteral("C"), QStringLiteral("Панель цилиндров"),
-                            QKeySequence(Qt::Key_C), this);
+                            QKeySequence(Qt::Key_C), *keys_);
     bold_ = makeToggle(host, QStringLiteral("B"), QStringLiteral("Толщина линий 2"),
-                       QKeySequence(Qt::Key_B), this);
+                       QKeySequence(Qt::Key_B), *keys_);
     zeroLine_ = makeToggle(host, QStringLiteral("Z"), QStringLiteral("Нулевая линия осей"),
-                           QKeySequence(Qt::Key_Z), this);
+                           QKeySequence(Qt::Key_Z), *keys_);
     speed_ = makeToggle(host, QStringLiteral("F"), QStringLiteral("Обороты коленчатого вала"),
-                        QKeySequence(Qt::Key_F), this);
+                        QKeySequence(Qt::Key_F), *keys_);
     barValues_->setChecked(true);
     cylinders_->setChecked(true);
     speed_->setChecked(true);

@@ -25,6 +25,7 @@ class CylinderBarChart;
 class CylinderPanel;
 class CylinderSettingsPanel;
 class PlotChart;
+class WindowKeys;
 
 class EfficacyWindow : public QWidget {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     AnalysisSource source_;
     IniFile& configuration_;
     AnalysisPrompts prompts_;
+    WindowKeys* keys_ = nullptr;
     CylinderSettingsPanel* panel_ = nullptr;
     QCheckBox* automatic_ = nullptr;
     QLabel* ring_ = nullptr;

@@ -1,9 +1,17 @@
 // The pieces both cylinder windows share: the bar chart's lowest bar, the analysed range from
-// the oscilloscope's selection, and the worker run with and without its progress dialog.
+// the oscilloscope's selection, the worker run with and without its progress dialog, and the
+// window's keys beside the main window's shortcuts of the same keys.
 
 #include "gui/analysis/analysis_range.h"
 #include "gui/analysis/analysis_worker.h"
 #include "gui/analysis/cylinder_bar_chart.h"
+#include "gui/analysis/window_keys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +86,41 @@ TEST(AnalysisWork, RunsOnAWorkerAndReportsItsEnd) {
         EXPECT_TRUE(reported);
         EXPECT_TRUE(worker != std::this_thread::get_id());
     }
+}
+
+TEST(WindowKeys, TheWindowsKeysWinOverTheMainWindowsAndLeaveTextToTextBoxes) {
+    QWidget main;
+    int mainF9 = 0;
+    auto* mainShortcut = new QShortcut(QKeySequence(Qt::Key_F9), &main);
+    mainShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(mainShortcut, &QShortcut::activated, [&] { ++mainF9; });
+    auto* window = new QWidget(&main);
+    auto* layout = new QVBoxLayout(window);
+    auto* button = new QPushButton(QStringLiteral("Анализ"), window);
+    auto* edit = new QLineEdit(window);
+    layout->addWidget(button);
+    layout->addWidget(edit);
+    auto* outside = new QPushButton(&main);
+    outside->move(0, 200);
+    int analyse = 0, values = 0;
+    gui::WindowKeys keys(window);
+    keys.add(QKeySequence(Qt::Key_F9), [&] { ++analyse; });
+    keys.add(QKeySequence(Qt::Key_V), [&] { ++values; });
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    QTest::keyClick(button, Qt::Key_F9);
+    QTest::keyClick(edit, Qt::Key_F9);
+    EXPECT_EQ(analyse, 2);
+    QTest::keyClick(button, Qt::Key_V);
+    QTest::keyClick(edit, Qt::Key_V, Qt::NoModifier);
+    EXPECT_EQ(values, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("v"));
+    // Outside the window the main window's shortcut keeps the key.
+    QTest::keyClick(outside, Qt::Key_F9);
+    EXPECT_EQ(analyse, 2);
+    EXPECT_EQ(mainF9, 1);
 }
 
 } // namespace
