@@ -3,6 +3,8 @@
 #include "app/car_selection.h"
 #include "app/command_line.h"
 #include "connection/transport_choice.h"
+#include "gui/analysis/comparison_window.h"
+#include "gui/analysis/efficacy_window.h"
 #include "gui/analysis/sec_options_keeper.h"
 #include "gui/first_start.h"
 #include "gui/fonts/app_fonts.h"
@@ -10,6 +12,7 @@
 #include "gui/recordings/recording_commands.h"
 #include "gui/scope/interrupted_recording.h"
 #include "gui/scope/oscilloscope_window.h"
+#include "gui/scope/scope_analysis_source.h"
 #include "gui/shell/device_controller.h"
 #include "gui/shell/hint_filter.h"
 #include "gui/shell/main_window.h"
@@ -176,6 +179,18 @@ int main(int argc, char** argv) {
                 return oscilloscope->exportChart(filter, extent, file);
             });
         return oscilloscope;
+    });
+    // The cylinder analyses read the recording the oscilloscope shows.
+    const auto analysisSource = [&] {
+        return harvik::gui::scopeAnalysisSource([&scope] { return scope; }, record, catalogues);
+    };
+    window.panels().setFactory(harvik::gui::Panel::CylinderEfficacy, [&] {
+        return new harvik::gui::EfficacyWindow(analysisSource(), window.notifications(),
+                                               window.configuration());
+    });
+    window.panels().setFactory(harvik::gui::Panel::CylinderComparison, [&] {
+        return new harvik::gui::ComparisonWindow(analysisSource(), window.notifications(),
+                                                 window.configuration());
     });
 
     window.startUp();

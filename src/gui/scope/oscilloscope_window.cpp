@@ -192,6 +192,7 @@ void OscilloscopeWindow::buildControls() {
     auto* markers = new ScopeMarkers(*chartWidget_, *bar_, *selection_, context_.bus,
                                      context_.configuration, panel);
     chart_->setTimeMarkers(&markers->marker1(), &markers->marker2());
+    markers_ = markers;
     column->addWidget(markers);
     ruler_ =
         new ScopeRuler(*chartWidget_, *bar_, *chart_, context_.bus, context_.configuration, panel);
@@ -544,6 +545,10 @@ void OscilloscopeWindow::setRunValues(RecordingValues values) {
 
 ChartParts OscilloscopeWindow::chartParts() const {
     return {*chartWidget_, bar_->model(), *selection_};
+}
+
+std::pair<double, double> OscilloscopeWindow::markerTimes() const {
+    return {markers_->marker1().value(), markers_->marker2().value()};
 }
 
 std::optional<std::pair<double, double>> OscilloscopeWindow::selectionFractions() const {

@@ -64,6 +64,7 @@ class OverviewProgress;
 class ScopeChart;
 class ScopeEngine;
 class ScopeRuler;
+class ScopeMarkers;
 class SweepPanel;
 class TriggerMarker;
 struct ChartParts;
@@ -115,6 +116,8 @@ public:
     chart::ChartWidget& chartWidget() { return *chartWidget_; }
     chart::ChartScrollControlBar& scrollBar() { return *bar_; }
     chart::SelectedToolEx& selection() { return *selection_; }
+    // The times of the markers M1 and M2.
+    std::pair<double, double> markerTimes() const;
     // The selection as fractions of the whole recording (its time range); nothing without one.
     std::optional<std::pair<double, double>> selectionFractions() const;
     // The Edit menu's commands on the chart: the copies of the selection, and its bounds typed
@@ -236,6 +239,7 @@ private:
     ScopeRuler* ruler_ = nullptr;
     ChannelPanel* channelPanel_ = nullptr;
     ChannelAxisBar* channelAxisBar_ = nullptr;
+    ScopeMarkers* markers_ = nullptr;
     RunTimerDriver* timers_ = nullptr;
     app::Subscription subscription_;
 };
