@@ -1,4 +1,6 @@
 #include "gui/scope/oscilloscope_window.h"
+
+#include "app/car_selection.h"
 #include "gui/chart/knob_widget.h"
 #include "gui/scope/selection_bounds_dialog.h"
 
@@ -18,6 +20,7 @@
 #include "gui/scope/lfc_runner.h"
 #include "gui/scope/overview_progress.h"
 #include "gui/scope/run_timer_driver.h"
+#include "gui/scope/scope_autotune.h"
 #include "gui/scope/scope_chart.h"
 #include "gui/scope/scope_engine.h"
 #include "gui/scope/scope_markers.h"
@@ -197,6 +200,11 @@ void OscilloscopeWindow::buildControls() {
     ruler_ =
         new ScopeRuler(*chartWidget_, *bar_, *chart_, context_.bus, context_.configuration, panel);
     ruler_->setTimeMarkers(&markers->marker1(), &markers->marker2());
+    autotune_ = std::make_unique<ScopeAutotune>(*ruler_, *chart_, this,
+                                                [this] { return control_->running(); });
+    ruler_->extendMenu = [this](QMenu& menu) {
+        autotune_->addTo(menu);
+    };
     column->addWidget(ruler_->button(), 0, Qt::AlignLeft);
     column->addWidget(sweepPanel_);
     column->addWidget(channelPanel_);
@@ -359,6 +367,10 @@ void OscilloscopeWindow::onNotification(app::Notification code) {
     case app::Notification::DataReplaced:
         if (context_.record.state() == DataSourceState::None)
             showNoRecording();
+        break;
+    case app::Notification::CarChanged:
+        if (context_.cars != nullptr)
+            applyCar(context_.cars->current());
         break;
     default:
         break;

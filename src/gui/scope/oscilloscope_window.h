@@ -63,6 +63,7 @@ class RunTimerDriver;
 class OverviewProgress;
 class ScopeChart;
 class ScopeEngine;
+class ScopeAutotune;
 class ScopeRuler;
 class ScopeMarkers;
 class SweepPanel;
@@ -138,6 +139,7 @@ public:
     void recordingSaved();
     // The engine-angle ruler; storeRuler puts it into the attachments of a recording being saved.
     ScopeRuler& ruler() { return *ruler_; }
+    ScopeAutotune& autotune() { return *autotune_; }
     void storeRuler(RecordingAttachments& attachments) const;
     // The current car's engine data go to the ruler (notification CarChanged).
     void applyCar(const harvik::ruler::CarRecord& car);
@@ -237,6 +239,7 @@ private:
     SweepPanel* sweepPanel_ = nullptr;
     std::unique_ptr<TriggerMarker> triggerMarker_;
     ScopeRuler* ruler_ = nullptr;
+    std::unique_ptr<ScopeAutotune> autotune_;
     ChannelPanel* channelPanel_ = nullptr;
     ChannelAxisBar* channelAxisBar_ = nullptr;
     ScopeMarkers* markers_ = nullptr;

@@ -145,6 +145,14 @@ harvik::chart::PlainSeries ScopeChart::seriesInView(std::size_t series) const {
     return std::move(values->front());
 }
 
+double ScopeChart::viewStart() const {
+    return widget_.scene().timeAxis().Minimum;
+}
+
+double ScopeChart::viewEnd() const {
+    return widget_.scene().timeAxis().Maximum;
+}
+
 chart::AxisControlTool* ScopeChart::axisTool(int channel) const {
     const auto at = std::find(toolChannels_.begin(), toolChannels_.end(), channel);
     return at == toolChannels_.end() ? nullptr : axisTools_[at - toolChannels_.begin()].get();

@@ -46,6 +46,9 @@ public:
     // The channel (0-7 analogue, 8 logic) each vertical axis shows, in axis order: every
     // series has an axis of its own.
     const std::vector<int>& axisChannels() const { return seriesChannels_; }
+    // The samples of series `series` between the time axis' visible ends, at full resolution;
+    // empty when the view holds more than the boxes read.
+    harvik::chart::PlainSeries seriesInView(std::size_t series) const;
     // The axis control of a shown channel's axis (0-7 analogue, 8 logic); null when not shown.
     chart::AxisControlTool* axisTool(int channel) const;
     // The time markers whose values the axes' marker boxes show.
@@ -61,8 +64,13 @@ public:
     // Stores the stream's overview as the entry of the file it was saved to.
     bool storeOverview(const OverviewCache& cache, const RecordingIdentity& identity);
 
-private:
+    // How channel `channel` is shown: caption, colour, range.
     chart::ChannelLook lookOf(int channel) const;
+    // The visible time range of the chart.
+    double viewStart() const;
+    double viewEnd() const;
+
+private:
     std::optional<LinearConversion> sensorLine(int channel) const;
     // The axes and series of `channels`, one each, in that order.
     void setLooks(std::vector<chart::ChannelLook> looks, std::vector<int> channels);
@@ -71,8 +79,6 @@ private:
     void placeAxisTools();
     // A new axis control's boxes: number, unit, the series they read, their first place.
     void setUpBoxes(chart::AxisControlTool& tool, int channel, double bandStart) const;
-    // Series `series` over the chart's time view, at full resolution.
-    harvik::chart::PlainSeries seriesInView(std::size_t series) const;
     // Moves the series of `channels` (in series order) by their sensors' time shifts.
     void applyTimeShifts(const std::vector<int>& channels, double period);
 

@@ -197,6 +197,17 @@ void ScopeRuler::applyCar(const rl::CarRecord& car) {
     changed();
 }
 
+void ScopeRuler::applyAutotune(const rl::AutotuneResult& result) {
+    rl::applyAutotune(state_, result);
+    changed();
+}
+
+void ScopeRuler::setCrankWheel(const rl::CrankWheel& wheel) {
+    state_.RulerToothCount = wheel.teeth;
+    state_.RulerToothSkip = wheel.missing;
+    state_.RulerToothTdp = wheel.tdcTooth;
+}
+
 void ScopeRuler::popupMenu(int x, int y) {
     popupMenuOf(x, y, std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include "gui/ruler/ruler_points_tool.h"
 #include "gui/ruler/ruler_table_box.h"
 #include "gui/ruler/ruler_tool.h"
+#include "ruler/autotune.h"
 #include "ruler/car_table.h"
 #include "ruler/ruler_chunks.h"
 #include "ruler/ruler_state.h"
@@ -67,6 +68,9 @@ public:
     void storeInto(RecordingAttachments& attachments) const;
     // The current car's engine data.
     void applyCar(const harvik::ruler::CarRecord& car);
+    // An autotune's result, and the crank sensor's wheel edited for one.
+    void applyAutotune(const harvik::ruler::AutotuneResult& result);
+    void setCrankWheel(const harvik::ruler::CrankWheel& wheel);
     // The context menu at chart pixels; extend adds the owner's entries (autotune).
     std::function<void(QMenu&)> extendMenu;
     void popupMenu(int x, int y);

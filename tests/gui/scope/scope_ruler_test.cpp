@@ -5,17 +5,21 @@
 #include "simulated_scope.h"
 
 #include "../../recordings/hk_test_files.h"
+#include "app/car_selection.h"
 #include "app/notifications.h"
 #include "gui/chart/chart_widget.h"
 #include "gui/scope/oscilloscope_window.h"
+#include "gui/scope/scope_autotune.h"
 #include "gui/scope/scope_ruler.h"
 #include "recordings/hk_recording.h"
+#include "ruler/autotune.h"
 #include "ruler/car_table.h"
 #include "ruler/cylinders.h"
 #include "sensors/catalogue_set.h"
 #include "support/temp_app_paths.h"
 #include "util/ini_file.h"
 
+#include <QMenu>
 #include <QToolButton>
 
 #include <cmath>
@@ -34,6 +38,7 @@ protected:
         context.attachments = [this] {
             return &attachments;
         };
+        context.cars = &cars;
         window = std::make_unique<OscilloscopeWindow>(std::move(context));
         window->resize(1000, 700);
     }
@@ -86,6 +91,7 @@ protected:
     SignalRecord record;
     sensors::CatalogueSet catalogues;
     app::NotificationBus bus;
+    app::CarSelection cars{bus, temp.paths.dataDir, [](const std::string&) {}};
     IniFile ini;
     test::SimulatedScope simulated{record, temp.paths};
     RecordingAttachments attachments;
@@ -177,6 +183,49 @@ TEST_F(ScopeRulerTest, TheCurrentCarsDataGoToTheRuler) {
     EXPECT_DOUBLE_EQ(ruler().valveAngles[3].OC, 50);
     EXPECT_DOUBLE_EQ(ruler().valveAngles[0].OO, 20); // not given: kept
     EXPECT_DOUBLE_EQ(ruler().SparkAngle, 12);
+}
+
+// A car chosen anywhere reaches the ruler through the car notification.
+TEST_F(ScopeRulerTest, AChosenCarReachesTheRuler) {
+    cars.chooseFiringOrder("1-5-3-6-2-4");
+    EXPECT_EQ(ruler().CylinderOrder, "1-5-3-6-2-4");
+}
+
+// The ruler's menu offers the autotune methods for the channels on the chart; a method runs on
+// the visible samples and either fits the ruler or says why not.
+TEST_F(ScopeRulerTest, TheAutotuneSubmenuRunsAMethodOnAChannel) {
+    open(readRecording(std::make_unique<MemoryByteSource>(harvik::testing::oscilloscopeFile()),
+                       "opened.hk"));
+    window->ruler().setShown(true);
+    window->grab();
+    QMenu menu;
+    window->ruler().extendMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* autotune = menu.actions()[0]->menu();
+    ASSERT_NE(autotune, nullptr);
+    EXPECT_EQ(autotune->title(), QStringLiteral("&Автоподстройка линейки"));
+    QStringList methods;
+    for (QAction* a : autotune->actions())
+        methods << a->text();
+    const QString crank = QString::fromStdString(rl::crankStatusText(rl::crankWheel(ruler())));
+    EXPECT_EQ(methods, (QStringList{"Датчик давления", "Пьезодатчик", crank, "Максимум средний",
+                                    "Максимум пиковый", "МПЦ"}));
+    QMenu* pressure = autotune->actions()[0]->menu();
+    ASSERT_NE(pressure, nullptr);
+    EXPECT_FALSE(pressure->actions().isEmpty()); // one entry per analogue channel shown
+
+    QStringList shown;
+    window->autotune().ShowMessage = [&shown](const QString& caption, const QString& text) {
+        shown << caption + ": " + text;
+    };
+    const bool fitted = window->autotune().run(rl::AutotuneMethod::PeakMaximum, 0);
+    if (fitted) {
+        EXPECT_EQ(ruler().statusText, "Max pp");
+        EXPECT_TRUE(shown.isEmpty());
+    } else {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Автоподстройка: Не удалось")));
+    }
 }
 
 } // namespace
