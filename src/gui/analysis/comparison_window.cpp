@@ -10,6 +10,7 @@
 #include "gui/analysis/cylinder_settings_panel.h"
 #include "gui/analysis/plot_chart.h"
 #include "gui/analysis/window_keys.h"
+#include "gui/analysis/window_notifications.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -119,24 +120,12 @@ ComparisonWindow::ComparisonWindow(AnalysisSource source, app::NotificationBus& 
     connect(cylinderPanel_, &CylinderPanel::changed, this, &ComparisonWindow::showFrame);
     connect(panel_, &CylinderSettingsPanel::analyseRequested, this, &ComparisonWindow::analyse);
     connect(panel_, &CylinderSettingsPanel::changed, this, &ComparisonWindow::revalidate);
-    subscription_ = bus.subscribe(app::rank::CylinderComparison, [this](app::Notification n) {
-        switch (n) {
-        case app::Notification::LoadSettings:
-            loadSettings(configuration_);
-            break;
-        case app::Notification::WriteSettings:
-            saveSettings(configuration_);
-            break;
-        case app::Notification::ChannelSwitched:
-        case app::Notification::ChannelCaptionChanged:
-        case app::Notification::RecordingOpened:
-        case app::Notification::RunEnded:
-            revalidate();
-            break;
-        default:
-            break;
-        }
-    });
+    subscription_ = subscribeAnalysisWindow(bus, app::rank::CylinderComparison,
+                                            {[this] { loadSettings(configuration_); },
+                                             [this] { saveSettings(configuration_); },
+                                             [this] {
+                                                 revalidate();
+                                             }});
     loadSettings(configuration_);
 }
 

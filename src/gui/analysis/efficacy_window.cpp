@@ -9,6 +9,7 @@
 #include "gui/analysis/cylinder_settings_panel.h"
 #include "gui/analysis/plot_chart.h"
 #include "gui/analysis/window_keys.h"
+#include "gui/analysis/window_notifications.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,24 +89,12 @@ EfficacyWindow::EfficacyWindow(AnalysisSource source, app::NotificationBus& bus,
 
     connect(panel_, &CylinderSettingsPanel::analyseRequested, this, &EfficacyWindow::analyse);
     connect(panel_, &CylinderSettingsPanel::changed, this, &EfficacyWindow::revalidate);
-    subscription_ = bus.subscribe(app::rank::CylinderEfficacy, [this](app::Notification n) {
-        switch (n) {
-        case app::Notification::LoadSettings:
-            loadSettings(configuration_);
-            break;
-        case app::Notification::WriteSettings:
-            saveSettings(configuration_);
-            break;
-        case app::Notification::ChannelSwitched:
-        case app::Notification::ChannelCaptionChanged:
-        case app::Notification::RecordingOpened:
-        case app::Notification::RunEnded:
-            revalidate();
-            break;
-        default:
-            break;
-        }
-    });
+    subscription_ = subscribeAnalysisWindow(bus, app::rank::CylinderEfficacy,
+                                            {[this] { loadSettings(configuration_); },
+                                             [this] { saveSettings(configuration_); },
+                                             [this] {
+                                                 revalidate();
+                                             }});
     loadSettings(configuration_);
     showCylinderPanel();
 }

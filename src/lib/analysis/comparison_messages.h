@@ -1,46 +1,31 @@
 #pragma once
-// The cylinder comparison's messages. Texts after kCmpFailed are shown appended to it.
+// The cylinder comparison's messages. Texts after kFailed are shown appended to it.
+
+#include "analysis/messages.h"
 
 #include <string_view>
 
 namespace harvik::analysis::cmptext {
 
 inline constexpr std::string_view kCaption = "Сравнение цилиндров";
-inline constexpr std::string_view kFailed = "Не удалось выполнить анализ.\n";
-inline constexpr std::string_view kUnsupportedMode =
-    "Выбран не поддерживаемый режим регистрации.\nТекущая версия алгоритма анализа "
-    "поддерживает только режим самописца.";
-inline constexpr std::string_view kChannelsOff =
-    "Выключен один или несколько каналов используемых при анализе.\nПожалуйста, проверьте "
-    "правильность выбора каналов ДПКВ и синхронизации.";
-inline constexpr std::string_view kBadOrder =
-    "Задан не верный порядок работы цилиндров.\nПожалуйста, проверьте правильность задания "
-    "порядка работы цилиндров.";
-inline constexpr std::string_view kNoSelection =
-    "Выбран анализ только выделенного участка сигнала,\nно в окне осциллографа не выделен "
-    "участок сигнала.\nВыполнить анализ всего записанного сигнала?";
-inline constexpr std::string_view kNotEnoughData = "Не достаточно данных для выполнения анализа.";
-inline constexpr std::string_view kSourceUnreadable =
-    "Не удалось получить доступ к исходным данным.\nВозможно, операционной системе не хватает "
-    "ресурсов.\nПожалуйста, закройте другие приложения или перегрузите операционную систему.";
-inline constexpr std::string_view kBadCycleBounds =
-    "Заданы не допустимые границы полного цикла (720°).\nВозможно, заданные границы находятся "
-    "вне диапазона анализа.\nПожалуйста, скорректируйте положение маркеров в окне осциллографа.";
-inline constexpr std::string_view kNoMarks =
-    "Не удалось найти хотя бы 2-х меток первого цилиндра.\nВозможно задана не верная настройка "
-    "логического канала.\nПожалуйста, откройте окно настройки логического канала\nи убедитесь в "
-    "наличии импульсов на холостом ходу.";
+// The texts both cylinder analyses show.
+inline constexpr std::string_view kFailed = efficacy_text::kFailed;
+inline constexpr std::string_view kUnsupportedMode = efficacy_text::kUnsupportedMode;
+inline constexpr std::string_view kChannelsOff = efficacy_text::kChannelsOff;
+inline constexpr std::string_view kBadOrder = efficacy_text::kBadOrder;
+inline constexpr std::string_view kNoSelection = efficacy_text::kWholeRecordingQuestion;
+inline constexpr std::string_view kNotEnoughData = efficacy_text::kNotEnoughData;
+inline constexpr std::string_view kSourceUnreadable = efficacy_text::kReadFailed;
+inline constexpr std::string_view kBadCycleBounds = efficacy_text::kBadCycleBounds;
+inline constexpr std::string_view kNoMarks = efficacy_text::kNoMarks;
+inline constexpr std::string_view kFewMarks = efficacy_text::kFewMarks;
+inline constexpr std::string_view kAnalysing = efficacy_text::kProgress;
+inline constexpr std::string_view kStop = efficacy_text::kStop;
 inline constexpr std::string_view kContinueUnidentified =
     "Продолжить анализ без идентификации цилиндров?";
-inline constexpr std::string_view kFewMarks =
-    "Найдено не достаточное количество меток первого цилиндра.\nВозможно задана не верная "
-    "настройка логического канала.\nПожалуйста, откройте окно настройки логического канала\nи "
-    "убедитесь в наличии импульсов на холостом ходу.";
 inline constexpr std::string_view kNoCycles =
     "В процесс анализа не удалось найти ни одного рабочего цикла.\nВозможно, не достаточно "
     "данных для выполнения анализа.";
-inline constexpr std::string_view kAnalysing = "Идет анализ…";
-inline constexpr std::string_view kStop = "Остановить";
 
 // When the type's feature finder finds nothing.
 inline constexpr std::string_view kNoIntakeFeatures =
