@@ -23,8 +23,6 @@ namespace {
 
 using namespace harvik::analysis;
 
-constexpr std::uint64_t kReadBlock = 1 << 20;
-
 struct Variant {
     std::string_view name;
     double CylinderEfficacy::*bar;
@@ -36,32 +34,6 @@ constexpr Variant kVariants[] = {
     {"load", &CylinderEfficacy::load, &EfficacyBars::loadCycles},
     {"compression", &CylinderEfficacy::compression, &EfficacyBars::runDownCycles},
 };
-
-// The crank channel's values and input L's states over the range.
-struct RangeSamples {
-    std::vector<double> crank;
-    std::vector<std::uint8_t> sync;
-};
-
-Result<RangeSamples> readRange(ChannelValues& values, std::size_t crankColumn,
-                               std::size_t syncColumn, SampleSpan span) {
-    RangeSamples out;
-    std::vector<double> block;
-    for (std::uint64_t first = span.from; first < span.to; first += kReadBlock) {
-        const std::uint64_t count = std::min(kReadBlock, span.to - first);
-        block.resize(values.channels().size() * count);
-        if (!values.read(first, count, block))
-            return Error::file(std::string(efficacy_text::kReadFailed));
-        const auto column = [&](std::size_t c) {
-            return block.begin() + static_cast<std::ptrdiff_t>(c * count);
-        };
-        const auto n = static_cast<std::ptrdiff_t>(count);
-        out.crank.insert(out.crank.end(), column(crankColumn), column(crankColumn) + n);
-        std::transform(column(syncColumn), column(syncColumn) + n, std::back_inserter(out.sync),
-                       [](double v) { return static_cast<std::uint8_t>(v); });
-    }
-    return out;
-}
 
 void printJson(const Variant& variant, const EfficacyResult& r) {
     JsonWriter json;
@@ -164,20 +136,13 @@ int runEfficacy(const Args& args) {
     if (Status checked = checkEfficacy(checks); !checked)
         return fail(checked.error());
 
-    ChannelValues& values = *selection->values;
-    const auto& channels = values.channels();
-    const auto columnOf = [&](std::uint8_t channel) {
-        return static_cast<std::size_t>(std::find(channels.begin(), channels.end(), channel) -
-                                        channels.begin());
-    };
-    auto samples =
-        readRange(values, columnOf(crankChannel), columnOf(kInputLChannel), selection->span);
+    auto samples = readSignalAndMarks(*selection->values, crankChannel, selection->span);
     if (!samples)
         return fail(samples.error());
     auto markers = cycleMarkers(args, selection->span);
     if (!markers)
         return fail(markers.error());
-    EfficacyInput input{samples->crank, samples->sync, lAnalogue(header), sampleRate(record),
+    EfficacyInput input{samples->signal, samples->sync, lAnalogue(header), sampleRate(record),
                         useMarkers ? *markers : std::nullopt};
     const auto result = analyseEfficacy(input, settings);
     if (!result)

@@ -102,6 +102,18 @@ constexpr OptionHelp kEfficacyOptions[] = {
     kTo,
     kJson,
 };
+constexpr OptionHelp kCompareOptions[] = {
+    {"signal", "N", "the analysed channel 1-8 (default 1)"},
+    {"type", "0-6",
+     "the signal: 0 any, 1 intake pressure, 2 injectors, 3 exhaust pressure, 4 battery while "
+     "cranking, 5 fuel rail pressure, 6 primary ignition (default 0)"},
+    {"order", "1-3-4-2", "the firing order"},
+    {"sync-cylinder", "N", "the cylinder the first-cylinder mark belongs to (default 1)"},
+    {"advance", "DEGREES", "from the first-cylinder mark to top dead centre (default 0)"},
+    kFrom,
+    kTo,
+    kJson,
+};
 constexpr OptionHelp kMarkersOptions[] = {
     {"t1", "SECONDS", "marker 1, seconds from the trigger"},
     {"t2", "SECONDS", "marker 2, seconds from the trigger"},
@@ -182,6 +194,10 @@ const std::vector<Command>& commands() {
          "[--sync-cylinder N] [--advance DEGREES | --auto-advance] [--teeth T --missing M] "
          "[--m1 N --m2 N] [--from N --to M] [--json]",
          "one recording file", kEfficacyOptions, runEfficacy},
+        {"compare",
+         "compare FILE --signal N --type 0-6 [--order 1-3-4-2] [--sync-cylinder N] "
+         "[--advance DEGREES] [--from N --to M] [--json]",
+         "one recording file", kCompareOptions, runCompare},
         {"markers", "markers FILE --t1 SECONDS --t2 SECONDS [--channels LIST] [--json]",
          "one recording file", kMarkersOptions, runMarkers},
         {"ruler",

@@ -41,6 +41,7 @@ int runRecord(const Args& args);
 int runRecover(const Args& args);
 int runSparks(const Args& args);
 int runEfficacy(const Args& args);
+int runCompare(const Args& args);
 int runMarkers(const Args& args);
 int runRuler(const Args& args);
 int runMeasure(const Args& args);

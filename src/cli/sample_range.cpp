@@ -1,5 +1,11 @@
 #include "cli/sample_range.h"
 
+#include "analysis/messages.h"
+#include "recordings/channels.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace harvik::cli {
 
 Result<SampleSpan> sampleSpan(const Args& args, std::uint64_t samples, bool required,
@@ -58,6 +64,34 @@ Result<RecordingSelection> openSelection(const std::filesystem::path& file, cons
         return span.failure();
     selection.span = *span;
     return selection;
+}
+
+Result<SignalAndMarks> readSignalAndMarks(ChannelValues& values, std::uint8_t signalChannel,
+                                          SampleSpan span) {
+    constexpr std::uint64_t kReadBlock = 1 << 20;
+    const auto& channels = values.channels();
+    const auto columnOf = [&](std::uint8_t channel) {
+        return static_cast<std::size_t>(std::find(channels.begin(), channels.end(), channel) -
+                                        channels.begin());
+    };
+    const std::size_t signalColumn = columnOf(signalChannel);
+    const std::size_t syncColumn = columnOf(kInputLChannel);
+    SignalAndMarks out;
+    std::vector<double> block;
+    for (std::uint64_t first = span.from; first < span.to; first += kReadBlock) {
+        const std::uint64_t count = std::min(kReadBlock, span.to - first);
+        block.resize(channels.size() * count);
+        if (!values.read(first, count, block))
+            return Error::file(std::string(analysis::efficacy_text::kReadFailed));
+        const auto column = [&](std::size_t c) {
+            return block.begin() + static_cast<std::ptrdiff_t>(c * count);
+        };
+        const auto n = static_cast<std::ptrdiff_t>(count);
+        out.signal.insert(out.signal.end(), column(signalColumn), column(signalColumn) + n);
+        std::transform(column(syncColumn), column(syncColumn) + n, std::back_inserter(out.sync),
+                       [](double v) { return static_cast<std::uint8_t>(v); });
+    }
+    return out;
 }
 
 } // namespace harvik::cli

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace harvik::cli {
 
@@ -36,5 +37,14 @@ struct RecordingSelection {
 
 Result<RecordingSelection> openSelection(const std::filesystem::path& file, const Args& args,
                                          bool emptyAllowed = false);
+
+// One channel's values and input L's states over a span, read in blocks (the analyses of a
+// recorder recording); the read failure carries the analyses' read-failure text.
+struct SignalAndMarks {
+    std::vector<double> signal;
+    std::vector<std::uint8_t> sync;
+};
+Result<SignalAndMarks> readSignalAndMarks(ChannelValues& values, std::uint8_t signalChannel,
+                                          SampleSpan span);
 
 } // namespace harvik::cli

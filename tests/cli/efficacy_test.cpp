@@ -3,6 +3,7 @@
 
 #include "../analysis/crank_samples.h"
 #include "../analysis/sim_recording.h"
+#include "analysis/comparison_messages.h"
 #include "analysis/messages.h"
 #include "cli_test.h"
 
@@ -135,6 +136,28 @@ TEST_F(EfficacyCliTest, FailuresPrintTheWindowsMessage) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.message + "\n") << c.args[1];
     }
+}
+
+// harvik-cli compare cuts the same recordings at the first-cylinder marks: the crank signal of
+// any kind gives one pair of bars per cylinder in firing order, and the failures are the
+// comparison window's texts.
+TEST_F(EfficacyCliTest, CompareGivesBarsPerCylinderOrTheWindowsMessage) {
+    const CrankSamples idle = sampleCrank("idle4", kRate, 1);
+    const std::string file = save(idle, "idle");
+    const CliRun run = cli({"compare", file, "--signal", "1", "--type", "0", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"type\":0"), std::string::npos) << run.out;
+    EXPECT_EQ(numbers(run.out, "cylinder"), (std::vector<double>{1, 3, 4, 2}));
+
+    CrankSamples unmarked = idle;
+    std::fill(unmarked.mark.begin(), unmarked.mark.end(), 0);
+    const CliRun noMarks = cli({"compare", save(unmarked, "unmarked"), "--type", "0"});
+    EXPECT_NE(noMarks.status, 0);
+    EXPECT_EQ(noMarks.err, std::string(analysis::cmptext::kNoMarks) + "\n");
+    const CliRun off = cli({"compare", file, "--signal", "2"});
+    EXPECT_NE(off.status, 0);
+    EXPECT_EQ(off.err, std::string(analysis::cmptext::kFailed) +
+                           std::string(analysis::cmptext::kChannelsOff) + "\n");
 }
 
 } // namespace
