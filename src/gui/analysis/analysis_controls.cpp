@@ -1,5 +1,7 @@
 #include "gui/analysis/analysis_controls.h"
 
+#include "gui/chart/qt_text.h"
+
 #include "analysis/sec_settings.h"
 #include "gui/analysis/window_keys.h"
 #include "recordings/channels.h"
@@ -19,7 +21,7 @@ QComboBox* makeOrderBox(QWidget* parent) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     for (std::string_view order : ruler::offeredFiringOrders())
-        box->addItem(QString::fromUtf8(order.data(), static_cast<qsizetype>(order.size())));
+        box->addItem(qtText(order));
     box->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), box));
     box->setMinimumContentsLength(14);

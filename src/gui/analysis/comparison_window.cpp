@@ -11,6 +11,7 @@
 #include "gui/analysis/plot_chart.h"
 #include "gui/analysis/window_keys.h"
 #include "gui/analysis/window_notifications.h"
+#include "gui/chart/qt_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -37,12 +38,8 @@ constexpr std::string_view kSection = "Cmp";
 // A range longer than this shows the progress dialog.
 constexpr std::uint64_t kDialogSamples = 5000000;
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QString failed(std::string_view s) {
-    return qs(text::kFailed) + qs(s);
+    return qtText(text::kFailed) + qtText(s);
 }
 
 const std::array<const char*, analysis::kCmpSignalTypes> kTypeNames{
@@ -55,8 +52,8 @@ const std::array<const char*, analysis::kCmpSignalTypes> kTypeNames{
 ComparisonWindow::ComparisonWindow(AnalysisSource source, app::NotificationBus& bus,
                                    IniFile& configuration, QWidget* parent)
     : QWidget(parent), source_(std::move(source)), configuration_(configuration),
-      prompts_(messageBoxPrompts(this, qs(text::kCaption))) {
-    setWindowTitle(qs(text::kCaption));
+      prompts_(messageBoxPrompts(this, qtText(text::kCaption))) {
+    setWindowTitle(qtText(text::kCaption));
     keys_ = new WindowKeys(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -289,13 +286,13 @@ std::optional<std::vector<double>> ComparisonWindow::marksFor(const SourceFacts&
     if (facts.syncOn) {
         auto l = readRange(source_, kInputLChannel, range);
         if (!l) {
-            prompts_.error(qs(text::kSourceUnreadable));
+            prompts_.error(qtText(text::kSourceUnreadable));
             return std::nullopt;
         }
         const std::vector<std::uint8_t> codes(l->begin(), l->end());
         std::optional<Result<std::vector<double>>> found;
         const bool finished = runAnalysisWork(
-            this, range.count > kDialogSamples, {qs(text::kAnalysing), qs(text::kStop)},
+            this, range.count > kDialogSamples, {qtText(text::kAnalysing), qtText(text::kStop)},
             [&](std::stop_token stop, analysis::WorkProgress::Report report) {
                 analysis::WorkProgress progress(codes.size(), stop, std::move(report));
                 found = analysis::findFirstCylinderMarks(codes, facts.syncAnalogue, facts.fs,
@@ -310,14 +307,14 @@ std::optional<std::vector<double>> ComparisonWindow::marksFor(const SourceFacts&
     case analysis::CmpMarkStep::Use:
         return marks;
     case analysis::CmpMarkStep::Warn:
-        prompts_.warning(qs(text::kFewMarks));
+        prompts_.warning(qtText(text::kFewMarks));
         return marks;
     case analysis::CmpMarkStep::Refuse:
-        prompts_.error(qs(text::kNoMarks));
+        prompts_.error(qtText(text::kNoMarks));
         return std::nullopt;
     case analysis::CmpMarkStep::Ask:
-        if (!prompts_.ask(qs(text::kNoMarks) + QStringLiteral("\n") +
-                          qs(text::kContinueUnidentified)))
+        if (!prompts_.ask(qtText(text::kNoMarks) + QStringLiteral("\n") +
+                          qtText(text::kContinueUnidentified)))
             return std::nullopt;
         return std::vector<double>{};
     case analysis::CmpMarkStep::WithoutMarks:
@@ -336,7 +333,7 @@ std::optional<analysis::CmpResult> ComparisonWindow::run(const SourceFacts& fact
         return std::nullopt;
     }
     const auto range = chooseRange(facts, panel_->selectionOnly().isChecked(),
-                                   [this] { return prompts_.ask(qs(text::kNoSelection)); });
+                                   [this] { return prompts_.ask(qtText(text::kNoSelection)); });
     if (!range)
         return std::nullopt;
     if (!holdsSeconds(*range, facts.fs, 0.15)) {
@@ -345,7 +342,7 @@ std::optional<analysis::CmpResult> ComparisonWindow::run(const SourceFacts& fact
     }
     auto samples = readRange(source_, channel, *range);
     if (!samples) {
-        prompts_.error(qs(text::kSourceUnreadable));
+        prompts_.error(qtText(text::kSourceUnreadable));
         return std::nullopt;
     }
     const auto marks = marksFor(facts, *range, s.cylinders());
@@ -359,7 +356,7 @@ std::optional<analysis::CmpResult> ComparisonWindow::run(const SourceFacts& fact
     input.unit = facts.units[static_cast<std::size_t>(channel)].toStdString();
     std::optional<Result<analysis::CmpResult>> outcome;
     const bool finished = runAnalysisWork(
-        this, range->count > kDialogSamples, {qs(text::kAnalysing), qs(text::kStop)},
+        this, range->count > kDialogSamples, {qtText(text::kAnalysing), qtText(text::kStop)},
         [&](std::stop_token stop, analysis::WorkProgress::Report) {
             outcome = analysis::compareCylinders(input, s, *marks, stop);
         });

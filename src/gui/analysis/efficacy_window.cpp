@@ -10,6 +10,7 @@
 #include "gui/analysis/plot_chart.h"
 #include "gui/analysis/window_keys.h"
 #include "gui/analysis/window_notifications.h"
+#include "gui/chart/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,17 +31,13 @@ constexpr std::string_view kSection = "Cyf";
 // A range longer than this shows the progress dialog.
 constexpr std::uint64_t kDialogSamples = 1000000;
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 } // namespace
 
 EfficacyWindow::EfficacyWindow(AnalysisSource source, app::NotificationBus& bus,
                                IniFile& configuration, QWidget* parent)
     : QWidget(parent), source_(std::move(source)), configuration_(configuration),
-      prompts_(messageBoxPrompts(this, qs(text::kCaption))) {
-    setWindowTitle(qs(text::kCaption));
+      prompts_(messageBoxPrompts(this, qtText(text::kCaption))) {
+    setWindowTitle(qtText(text::kCaption));
     keys_ = new WindowKeys(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -54,7 +51,7 @@ EfficacyWindow::EfficacyWindow(AnalysisSource source, app::NotificationBus& bus,
                                           "типа ДПКВ"));
     panel_->form().insertRow(4, QString(), automatic_);
     ring_ = new QLabel(panel_);
-    ring_->setToolTip(qs(text::kRingHint));
+    ring_->setToolTip(qtText(text::kRingHint));
     panel_->form().addRow(QStringLiteral("Венец:"), ring_);
     layout->addWidget(panel_);
 
@@ -68,7 +65,7 @@ EfficacyWindow::EfficacyWindow(AnalysisSource source, app::NotificationBus& bus,
     barLayout->setContentsMargins(0, 0, 0, 0);
     const std::array titles{text::kIdleChart, text::kLoadChart, text::kCompressionChart};
     for (std::size_t i = 0; i < bars_.size(); ++i) {
-        bars_[i] = new CylinderBarChart(qs(titles[i]), barRow);
+        bars_[i] = new CylinderBarChart(qtText(titles[i]), barRow);
         barLayout->addWidget(bars_[i]);
     }
     auto* lineRow = new QWidget(splitter);
@@ -190,7 +187,7 @@ std::optional<analysis::EfficacyResult> EfficacyWindow::run(const SourceFacts& f
         return std::nullopt;
     }
     const auto range = chooseRange(facts, panel_->selectionOnly().isChecked(), [this] {
-        return prompts_.ask(qs(text::kWholeRecordingQuestion));
+        return prompts_.ask(qtText(text::kWholeRecordingQuestion));
     });
     if (!range)
         return std::nullopt;
@@ -203,7 +200,7 @@ std::optional<analysis::EfficacyResult> EfficacyWindow::run(const SourceFacts& f
     if (crank && !manual)
         l = readRange(source_, kInputLChannel, *range);
     if (!crank || !l) {
-        prompts_.error(qs(text::kReadFailed));
+        prompts_.error(qtText(text::kReadFailed));
         return std::nullopt;
     }
     std::vector<std::uint8_t> sync(l->begin(), l->end());
@@ -217,12 +214,11 @@ std::optional<analysis::EfficacyResult> EfficacyWindow::run(const SourceFacts& f
     settings.advance = panel_->advance().value();
     settings.automaticAdvance = automatic_->isChecked();
     std::optional<Result<analysis::EfficacyResult>> outcome;
-    const bool finished =
-        runAnalysisWork(this, range->count > kDialogSamples, {qs(text::kProgress), qs(text::kStop)},
-                        [&](std::stop_token stop, analysis::WorkProgress::Report report) {
-                            outcome =
-                                analysis::analyseEfficacy(input, settings, stop, std::move(report));
-                        });
+    const bool finished = runAnalysisWork(
+        this, range->count > kDialogSamples, {qtText(text::kProgress), qtText(text::kStop)},
+        [&](std::stop_token stop, analysis::WorkProgress::Report report) {
+            outcome = analysis::analyseEfficacy(input, settings, stop, std::move(report));
+        });
     if (!finished || !outcome || (!*outcome && outcome->kind() == ErrorKind::Cancelled))
         return std::nullopt;
     if (!*outcome) {

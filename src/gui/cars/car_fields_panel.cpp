@@ -45,7 +45,7 @@ void paintZone(QWidget* widget, const QColor& colour) {
 }
 
 QLabel* caption(std::string_view text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(toQString(text), parent);
+    auto* label = new QLabel(qtText(text), parent);
     label->setBuddy(buddy);
     label->setToolTip(buddy->toolTip());
     return label;
@@ -60,8 +60,8 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     description_ = new QLineEdit(this);
     description_->setMaxLength(static_cast<int>(ruler::kCarDescriptionChars));
     description_->setValidator(new DescriptionValidator(description_));
-    description_->setToolTip(toQString(text::kCarDescriptionHint));
-    auto* format = new QLabel(toQString(text::kCarDescriptionLabel), this);
+    description_->setToolTip(qtText(text::kCarDescriptionHint));
+    auto* format = new QLabel(qtText(text::kCarDescriptionLabel), this);
     format->setEnabled(false);
     grid->addWidget(caption(text::kCarDescription, description_, this), 0, 0);
     grid->addWidget(format, 0, 1, 1, 3, Qt::AlignRight);
@@ -77,8 +77,8 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     idleRow->addStretch(1);
     ignition_ = new QComboBox(this);
     for (std::string_view type : text::kIgnitionTypes)
-        ignition_->addItem(toQString(type));
-    ignition_->setToolTip(toQString(text::kCarIgnitionHint));
+        ignition_->addItem(qtText(type));
+    ignition_->setToolTip(qtText(text::kCarIgnitionHint));
     idleRow->addWidget(caption(text::kCarIgnition, ignition_, this));
     idleRow->addWidget(ignition_);
     idleRow->addStretch(1);
@@ -92,12 +92,12 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
     order_->setInsertPolicy(QComboBox::NoInsert);
     order_->addItem(QString());
     for (std::string_view offered : ruler::offeredFiringOrders())
-        order_->addItem(toQString(offered));
+        order_->addItem(qtText(offered));
     order_->lineEdit()->setMaxLength(static_cast<int>(ruler::kCarOrderChars));
     order_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), order_));
     order_->setCompleter(nullptr); // what is typed is the order, not the first list entry
-    order_->setToolTip(toQString(text::kCarOrderHint));
+    order_->setToolTip(qtText(text::kCarOrderHint));
     // The red frame's style sheet keeps the field's height.
     order_->setFixedHeight(order_->sizeHint().height());
     polarities_ = new PolarityStrip(this);
@@ -140,14 +140,14 @@ CarFieldsPanel::CarFieldsPanel(QWidget* parent) : QWidget(parent) {
 
 CarNumberField* CarFieldsPanel::addNumber(CarField field, std::string_view hint) {
     auto* number = new CarNumberField(field, this);
-    number->setToolTip(toQString(hint));
+    number->setToolTip(qtText(hint));
     number->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0000.00")) + 12);
     numbers_[field] = number;
     return number;
 }
 
 QWidget* CarFieldsPanel::buildCrankGroup() {
-    auto* group = new QGroupBox(toQString(text::kCarCrankGroup), this);
+    auto* group = new QGroupBox(qtText(text::kCarCrankGroup), this);
     auto* grid = new QGridLayout(group);
     const std::pair<CarField, std::pair<std::string_view, std::string_view>> rows[] = {
         {CarField::ToothCount, {text::kCarToothCount, car_hints::kToothCount}},
@@ -165,7 +165,7 @@ QWidget* CarFieldsPanel::buildCrankGroup() {
 }
 
 QWidget* CarFieldsPanel::buildValveGroup() {
-    auto* group = new QGroupBox(toQString(text::kCarValveGroup), this);
+    auto* group = new QGroupBox(qtText(text::kCarValveGroup), this);
     auto* grid = new QGridLayout(group);
     struct Cell {
         CarField field;
@@ -193,9 +193,9 @@ QWidget* CarFieldsPanel::buildValveGroup() {
     valves->setParent(group);
     grid->addWidget(caption(text::kCarValveCount, valves, group), 2, 0);
     grid->addWidget(valves, 2, 1);
-    vvt_ = new QCheckBox(toQString(text::kCarVvt), group);
+    vvt_ = new QCheckBox(qtText(text::kCarVvt), group);
     vvt_->setTristate(true);
-    vvt_->setToolTip(toQString(car_hints::kVvt));
+    vvt_->setToolTip(qtText(car_hints::kVvt));
     grid->addWidget(vvt_, 2, 2, 1, 2);
     return group;
 }

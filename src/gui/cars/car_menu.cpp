@@ -39,11 +39,11 @@ void CarMenu::refresh() {
 
 void CarMenu::build() {
     clear();
-    QMenu* general = addMenu(toQString(text::kCarMenuGeneral));
-    general->menuAction()->setToolTip(toQString(text::kCarMenuGeneralHint));
-    general->menuAction()->setStatusTip(toQString(text::kCarMenuGeneralHint));
+    QMenu* general = addMenu(qtText(text::kCarMenuGeneral));
+    general->menuAction()->setToolTip(qtText(text::kCarMenuGeneralHint));
+    general->menuAction()->setStatusTip(qtText(text::kCarMenuGeneralHint));
     for (std::string_view order : ruler::offeredFiringOrders()) {
-        QAction* entry = general->addAction(toQString(order));
+        QAction* entry = general->addAction(qtText(order));
         if (order == kHighlightedOrder)
             setBold(entry);
         connect(entry, &QAction::triggered, this,
@@ -67,8 +67,8 @@ void CarMenu::build() {
 
 CarButton::CarButton(app::CarSelection& selection, QWidget* parent)
     : QToolButton(parent), selection_(selection), menu_(new CarMenu(selection, this)) {
-    setText(toQString(car_hints::kCarButton));
-    setToolTip(toQString(car_hints::kCarButtonHint));
+    setText(qtText(car_hints::kCarButton));
+    setToolTip(qtText(car_hints::kCarButtonHint));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::MenuButtonPopup);
     setMenu(menu_);

@@ -2,6 +2,8 @@
 // Texts of the car window and the car button not in ruler/messages.h (the crank-sensor and
 // valve-timing hints, the default and car buttons), and the conversion of those texts to Qt.
 
+#include "gui/chart/qt_text.h"
+
 #include <QString>
 
 #include <string_view>
@@ -29,11 +31,3 @@ inline constexpr std::string_view kCarButtonHint =
     "Выбор автомобиля (Ctrl+F1). Список автомобилей - стрелка справа (F1)";
 
 } // namespace harvik::gui::car_hints
-
-namespace harvik::gui {
-
-inline QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace harvik::gui

@@ -21,7 +21,7 @@ namespace {
 namespace text = ruler::text;
 
 bool askWithWarningBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Warning, toQString(text::kCarDeleteCaption), question,
+    QMessageBox box(QMessageBox::Warning, qtText(text::kCarDeleteCaption), question,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -29,7 +29,7 @@ bool askWithWarningBox(QWidget* parent, const QString& question) {
 
 QToolButton* toolButton(QWidget* parent, std::string_view hint) {
     auto* button = new QToolButton(parent);
-    button->setToolTip(toQString(hint));
+    button->setToolTip(qtText(hint));
     return button;
 }
 
@@ -52,20 +52,20 @@ CarWindow::CarWindow(app::CarSelection& selection, QWidget* parent, Confirm conf
     : QDialog(parent), selection_(selection),
       confirm_(confirm ? std::move(confirm) : Confirm(askWithWarningBox)),
       copies_(selection.table()) {
-    setWindowTitle(toQString(text::kCarWindowCaption));
+    setWindowTitle(qtText(text::kCarWindowCaption));
     setModal(true);
     auto* columns = new QHBoxLayout;
 
     auto* left = new QVBoxLayout;
     list_ = new QListWidget(this);
-    auto* listCaption = new QLabel(toQString(text::kCarList), this);
+    auto* listCaption = new QLabel(qtText(text::kCarList), this);
     listCaption->setBuddy(list_);
     left->addWidget(listCaption);
     left->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
-    add_ = textButton(this, toQString(text::kCarAdd), text::kCarAddHint);
-    delete_ = textButton(this, toQString(text::kCarDelete), text::kCarDeleteHint);
-    default_ = textButton(this, toQString(car_hints::kDefault), text::kCarDefaultHint);
+    add_ = textButton(this, qtText(text::kCarAdd), text::kCarAddHint);
+    delete_ = textButton(this, qtText(text::kCarDelete), text::kCarDeleteHint);
+    default_ = textButton(this, qtText(car_hints::kDefault), text::kCarDefaultHint);
     default_->setCheckable(true);
     up_ = arrowButton(this, Qt::UpArrow, text::kCarUpHint);
     down_ = arrowButton(this, Qt::DownArrow, text::kCarDownHint);
@@ -79,11 +79,11 @@ CarWindow::CarWindow(app::CarSelection& selection, QWidget* parent, Confirm conf
     columns->addWidget(fields_, 3);
 
     auto* bottom = new QHBoxLayout;
-    ok_ = new QPushButton(toQString(text::kCarOk), this);
-    ok_->setToolTip(toQString(text::kCarOkHint));
+    ok_ = new QPushButton(qtText(text::kCarOk), this);
+    ok_->setToolTip(qtText(text::kCarOkHint));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(toQString(text::kCarCancel), this);
-    cancel_->setToolTip(toQString(text::kCarCancelHint));
+    cancel_ = new QPushButton(qtText(text::kCarCancel), this);
+    cancel_->setToolTip(qtText(text::kCarCancelHint));
     bottom->addStretch(1);
     bottom->addWidget(ok_);
     bottom->addWidget(cancel_);

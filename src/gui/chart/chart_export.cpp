@@ -23,7 +23,7 @@ namespace {
 
 using harvik::chart::PlainSeries;
 
-QString toQString(const std::filesystem::path& p) {
+QString qtText(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
@@ -46,7 +46,7 @@ Status savePicture(ChartScene& scene, const ChartExport& what, const std::filesy
     QImage image(size, QImage::Format_RGB32);
     paintTimeRange(scene, image, size, what.From, what.To);
     if (what.Format == ChartFileFormat::Bmp)
-        return image.save(toQString(file), "BMP") ? Status{} : writeFailure(file);
+        return image.save(qtText(file), "BMP") ? Status{} : writeFailure(file);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width()) * size.height());
     for (int y = 0; y < size.height(); ++y) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));

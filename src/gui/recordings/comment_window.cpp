@@ -49,7 +49,7 @@ std::filesystem::path toPath(const QString& fileName) {
     return std::filesystem::path(fileName.toStdString());
 }
 
-QString toQString(const std::filesystem::path& path) {
+QString qtText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
@@ -241,13 +241,13 @@ bool CommentWindow::saveFile(const QString& fileName) {
 }
 
 bool CommentWindow::openWithDialog() {
-    const QString fileName = dialogs_.openFileName(this, toQString(settings_.openFolder));
+    const QString fileName = dialogs_.openFileName(this, qtText(settings_.openFolder));
     return !fileName.isEmpty() && openFile(fileName);
 }
 
 bool CommentWindow::saveToFile() {
     const QString fileName =
-        dialogs_.saveFileName(this, toQString(settings_.saveFolder), saveName_);
+        dialogs_.saveFileName(this, qtText(settings_.saveFolder), saveName_);
     return !fileName.isEmpty() && saveFile(fileName);
 }
 

@@ -42,7 +42,7 @@ constexpr SaveFilter kSaveFilters[] = {
 };
 static_assert(std::size(kSaveFilters) == RecordingCommands::kSaveFilterCount);
 
-QString toQString(const std::filesystem::path& p) {
+QString qtText(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 std::filesystem::path toPath(const QString& s) {
@@ -131,7 +131,7 @@ void RecordingCommands::open() {
     if (!askBeforeReplacing())
         return;
     const QString name =
-        QFileDialog::getOpenFileName(&window_, QString(), toQString(openFolder_),
+        QFileDialog::getOpenFileName(&window_, QString(), qtText(openFolder_),
                                      QStringLiteral("Данные о сигнале (*.hk *.dat)"));
     if (name.isEmpty())
         return;
@@ -212,7 +212,7 @@ bool RecordingCommands::saveDialog(Extent extent, int filter) {
         return false;
     }
     const QString suggested =
-        toQString(saveFolder_ /
+        qtText(saveFolder_ /
                   (saveName_.isEmpty() ? QString::fromUtf8(kUntitled) : saveName_).toStdString());
     QStringList filters;
     const int offered = exporter_ ? kSaveFilterCount : kSaveFilterRecording;
@@ -321,7 +321,7 @@ bool RecordingCommands::fastSave() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return saveRecording(toQString(app::uniqueTimeStampedPath(folder, kTitle, local, ".hk")));
+    return saveRecording(qtText(app::uniqueTimeStampedPath(folder, kTitle, local, ".hk")));
 }
 
 } // namespace harvik::gui

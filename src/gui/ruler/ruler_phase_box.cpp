@@ -1,6 +1,6 @@
 #include "gui/ruler/ruler_phase_box.h"
 
-#include "gui/ruler/qt_text.h"
+#include "gui/chart/qt_text.h"
 #include "gui/ruler/ruler_tool.h"
 #include "ruler/ruler_view.h"
 

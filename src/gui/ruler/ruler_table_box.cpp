@@ -1,6 +1,6 @@
 #include "gui/ruler/ruler_table_box.h"
 
-#include "gui/ruler/qt_text.h"
+#include "gui/chart/qt_text.h"
 #include "ruler/messages.h"
 
 #include <QLocale>

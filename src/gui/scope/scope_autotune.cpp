@@ -1,5 +1,6 @@
 #include "gui/scope/scope_autotune.h"
 
+#include "gui/chart/qt_text.h"
 #include "gui/scope/scope_chart.h"
 #include "gui/scope/scope_ruler.h"
 #include "recordings/channels.h"
@@ -20,20 +21,16 @@ namespace {
 namespace rl = harvik::ruler;
 namespace tx = harvik::ruler::text;
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // The three wheel parameters in spin boxes; false when cancelled.
 bool editWheelInDialog(rl::CrankWheel& wheel, QWidget* parent) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(qs(tx::kCrankDialogCaption));
+    dialog.setWindowTitle(qtText(tx::kCrankDialogCaption));
     auto* form = new QFormLayout(&dialog);
     const auto spin = [&](std::string_view caption, int top, std::int32_t value) {
         auto* box = new QSpinBox(&dialog);
         box->setRange(1, top);
         box->setValue(std::max(1, value));
-        form->addRow(qs(caption), box);
+        form->addRow(qtText(caption), box);
         return box;
     };
     QSpinBox* teeth = spin(tx::kCrankDialogTeeth, 999, wheel.teeth);
@@ -68,23 +65,23 @@ ScopeAutotune::ScopeAutotune(ScopeRuler& ruler, const ScopeChart& chart, QWidget
 }
 
 void ScopeAutotune::addTo(QMenu& menu) {
-    QMenu* sub = menu.addMenu(qs(tx::kMenuAutotune));
+    QMenu* sub = menu.addMenu(qtText(tx::kMenuAutotune));
     sub->setToolTipsVisible(true);
-    sub->menuAction()->setToolTip(qs(tx::kMenuAutotuneHint));
+    sub->menuAction()->setToolTip(qtText(tx::kMenuAutotuneHint));
     sub->setEnabled(!running_ || !running_());
     using M = rl::AutotuneMethod;
     const std::string crank = rl::crankStatusText(rl::crankWheel(ruler_.state()));
-    addMethod(*sub, M::Pressure, qs(tx::kMenuPressure), qs(tx::kMenuPressureHint));
-    addMethod(*sub, M::Piezo, qs(tx::kMenuPiezo), qs(tx::kMenuPiezoHint));
+    addMethod(*sub, M::Pressure, qtText(tx::kMenuPressure), qtText(tx::kMenuPressureHint));
+    addMethod(*sub, M::Piezo, qtText(tx::kMenuPiezo), qtText(tx::kMenuPiezoHint));
     addMethod(*sub, M::Crank, QString::fromStdString(crank),
               QString::fromStdString(tx::crankMenuHint(crank)));
-    addMethod(*sub, M::MeanMaximum, qs(tx::kMenuMeanMaximum), qs(tx::kMenuMaximumHint));
-    addMethod(*sub, M::PeakMaximum, qs(tx::kMenuPeakMaximum), qs(tx::kMenuMaximumHint));
+    addMethod(*sub, M::MeanMaximum, qtText(tx::kMenuMeanMaximum), qtText(tx::kMenuMaximumHint));
+    addMethod(*sub, M::PeakMaximum, qtText(tx::kMenuPeakMaximum), qtText(tx::kMenuMaximumHint));
     // The first-cylinder mark is read from input L alone.
     const std::vector<int>& channels = chart_.axisChannels();
     const auto l = std::find(channels.begin(), channels.end(), kInputLChannel);
-    QAction* mark = sub->addAction(qs(tx::kMenuMark));
-    mark->setToolTip(qs(tx::kMenuMarkHint));
+    QAction* mark = sub->addAction(qtText(tx::kMenuMark));
+    mark->setToolTip(qtText(tx::kMenuMarkHint));
     mark->setEnabled(l != channels.end());
     const auto lSeries = static_cast<std::size_t>(l - channels.begin());
     QObject::connect(mark, &QAction::triggered, sub,
@@ -141,7 +138,7 @@ bool ScopeAutotune::run(rl::AutotuneMethod method, std::size_t series) {
 }
 
 void ScopeAutotune::show(const std::string& text) const {
-    ShowMessage(qs(tx::kAutotuneCaption), QString::fromStdString(text));
+    ShowMessage(qtText(tx::kAutotuneCaption), QString::fromStdString(text));
 }
 
 } // namespace harvik::gui

@@ -4,7 +4,7 @@
 #include "gui/chart/chart_widget.h"
 #include "gui/chart/image_box_menu.h"
 #include "gui/chart/scroll_control_bar.h"
-#include "gui/ruler/qt_text.h"
+#include "gui/chart/qt_text.h"
 #include "gui/ruler/ruler_menu.h"
 #include "gui/ruler/ruler_point_dialog.h"
 #include "gui/scope/scope_chart.h"
@@ -111,7 +111,7 @@ ScopeRuler::ScopeRuler(chart::ChartWidget& chart, chart::ChartScrollControlBar& 
     button_ = new QToolButton(buttonParent);
     button_->setText(QStringLiteral("Линейка"));
     button_->setCheckable(true);
-    button_->setToolTip(ruler::qtText(rl::text::kRulerButtonHint));
+    button_->setToolTip(qtText(rl::text::kRulerButtonHint));
     button_->setStatusTip(button_->toolTip());
     connect(button_, &QToolButton::toggled, this, [this](bool on) { setShown(on); });
 
@@ -274,7 +274,7 @@ void ScopeRuler::popupMenuOf(int x, int y, std::optional<std::size_t> box) {
     if (imageBox_.visible()) {
         // The reference image's own entries: its picture, transparency and locks.
         QMenu* image = chart::buildImageBoxMenu(imageBox_, menu);
-        image->setTitle(ruler::qtText(rl::text::kMenuImageBox));
+        image->setTitle(qtText(rl::text::kMenuImageBox));
         menu->addMenu(image);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

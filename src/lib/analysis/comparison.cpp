@@ -128,10 +128,10 @@ Result<FeatureFrames> featureFrames(const CmpInput& in, const CmpSettings& s,
         double displayEndAngle = 0;
         // Types 2, 5, 6 count angles from the sync cylinder's TDC, which lies sparkAngle after
         // the mark; without marks the feature itself is at 0°.
+        const bool fromMarks =
+            s.type != CmpSignal::BatteryCranking && s.type != CmpSignal::ExhaustPressure;
         double centre = 0;
-        if (s.type == CmpSignal::BatteryCranking || s.type == CmpSignal::ExhaustPressure) {
-            centre = 0;
-        } else if (!marks.empty()) {
+        if (fromMarks && !marks.empty()) {
             const auto mark = std::min_element(marks.begin(), marks.end(), [&](double a, double b) {
                 return std::abs(a - f[c].position) < std::abs(b - f[c].position);
             });

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <numeric>
 #include <string>
 
 namespace harvik::analysis {
@@ -273,18 +272,17 @@ Result<std::vector<CmpFeature>> batteryFeatures(std::span<const double> x, doubl
         }
     }
     std::vector<CmpFeature> out;
+    // Both lists are in time order: the peak after each trough only moves forward.
+    auto after = peaks.begin();
     for (const Extreme& t : troughs) {
-        const auto after = std::find_if(peaks.begin(), peaks.end(),
-                                        [&t](const Extreme& p) { return p.at > t.at; });
-        std::vector<double> around;
-        if (after != peaks.begin())
-            around.push_back(std::prev(after)->value);
-        if (after != peaks.end())
-            around.push_back(after->value);
-        if (around.empty())
+        while (after != peaks.end() && after->at <= t.at)
+            ++after;
+        const bool before = after != peaks.begin();
+        const bool next = after != peaks.end();
+        if (!before && !next)
             continue;
-        const double level =
-            std::accumulate(around.begin(), around.end(), 0.0) / static_cast<double>(around.size());
+        const double level = before && next ? (std::prev(after)->value + after->value) / 2
+                                            : (before ? std::prev(after) : after)->value;
         out.push_back({static_cast<double>(*engage + t.at), level - t.value});
     }
     if (out.size() < 2)

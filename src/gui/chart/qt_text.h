@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-namespace harvik::gui::ruler {
+namespace harvik::gui {
 
 inline QString qtText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace harvik::gui::ruler
+} // namespace harvik::gui
